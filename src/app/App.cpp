@@ -1,0 +1,189 @@
+#include "app/App.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/Command.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneFile.h"
+#include "platform/core/SceneManager.h"
+#include "platform/folders/Folders.h"
+#include "platform/folders/Settings.h"
+#include "platform/log/Log.h"
+#include "platform/script/ScriptRunner.h"
+
+namespace kestrel {
+namespace {
+
+constexpr int kDefaultHeadlessFrames = 300;
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void AddOptions(CLI::App& app, RunOptions& o) {
+    app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
+    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--script", o.script, "Drive the run with a JSON script of steps")->check(CLI::ExistingFile);
+    app.add_option("--log-json", o.logJson, "Also write the debug log as JSON lines to FILE");
+    app.add_option("--data-dir", o.dataDir, "Use DIR as the persistent data folder");
+    app.add_option("--content", o.content, "Read content (scenes, resources) from DIR")->check(CLI::ExistingDirectory);
+    app.add_option("--dump-scene", o.dumpScene, "At the end, write the scene tree as JSON to FILE (- for stdout)");
+    app.add_option("--render", o.render, "Renderer: auto, gl or none")->check(CLI::IsMember({"auto", "gl", "none"}));
+    app.add_option("--camera", o.camera, "Camera source: webcam:N, file:PATH, images:DIR, synthetic[:SEED], none");
+    app.add_option("--set", o.settings, "Override a setting: KEY=VALUE (repeatable)");
+}
+
+std::string CommandList() {
+    std::string s = "\nCommands:\n";
+    for (const auto& [name, info] : Commands()) s += "  kestrel " + name + " ...   " + info.summary + "\n";
+    s += "\nScript steps: ";
+    bool first = true;
+    for (const auto& k : platform::ScriptRunner::StepKinds()) {
+        s += (first ? "" : ", ") + k;
+        first = false;
+    }
+    return s + "\n";
+}
+
+bool ApplySettings(const RunOptions& o) {
+    platform::Settings::Load();
+    for (const std::string& kv : o.settings) {
+        const auto eq = kv.find('=');
+        if (eq == std::string::npos || eq == 0) {
+            std::cerr << "kestrel: --set takes KEY=VALUE, got \"" << kv << "\"\n";
+            return false;
+        }
+        platform::Settings::SetOverride(kv.substr(0, eq), kv.substr(eq + 1));
+    }
+    if (!o.camera.empty()) platform::Settings::SetOverride("camera", o.camera);
+    if (o.render != "auto") platform::Settings::SetOverride("render", o.render);
+    return true;
+}
+
+int RunFrames(platform::Engine& engine, const RunOptions& o) {
+    std::optional<platform::ScriptRunner> runner;
+    if (!o.script.empty()) {
+        runner.emplace(engine);
+        try {
+            runner->LoadFile(o.script);
+        } catch (const platform::ScriptError& e) {
+            std::cerr << "kestrel: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    const int limit = o.frames ? *o.frames : (runner ? -1 : kDefaultHeadlessFrames);
+    int frames = 0;
+    while (!engine.quitRequested && (limit < 0 || frames < limit)) {
+        if (runner) {
+            try {
+                if (!runner->BeforeFrame()) break;
+            } catch (const platform::ScriptError& e) {
+                std::cerr << "kestrel: " << e.what() << "\n";
+                return 2;
+            }
+        }
+        engine.Frame();
+        ++frames;
+    }
+    return 0;
+}
+
+bool WriteDump(const std::string& file) {
+    const std::string text = platform::SceneFile::DumpScenes().dump(2);
+    if (file == "-") {
+        std::cout << text << "\n";
+        return true;
+    }
+    std::ofstream out(file);
+    if (!out) {
+        std::cerr << "kestrel: cannot write " << file << "\n";
+        return false;
+    }
+    out << text << "\n";
+    return true;
+}
+
+}  // namespace
+
+std::vector<SetupHook>& SetupHooks() {
+    static std::vector<SetupHook> hooks;
+    return hooks;
+}
+
+WindowRun& WindowRunner() {
+    static WindowRun run;
+    return run;
+}
+
+int Run(const RunOptions& o) {
+    platform::FolderOptions folders;
+    if (!o.content.empty()) folders.contentDir = o.content;
+    if (!o.dataDir.empty()) folders.dataDir = o.dataDir;
+    platform::Folders::Configure(folders);
+    if (!ApplySettings(o)) return 2;
+
+    platform::Log::ClearSinks();
+    platform::Log::AddSink(std::make_shared<platform::ConsoleLogSink>());
+    if (!o.logJson.empty()) {
+        auto sink = std::make_shared<platform::JsonLinesLogSink>(o.logJson);
+        if (!sink->IsOpen()) {
+            std::cerr << "kestrel: cannot write " << o.logJson << "\n";
+            return 2;
+        }
+        platform::Log::AddSink(sink);
+    }
+
+    const bool windowed = !o.headless && HasDisplay() && WindowRunner();
+    platform::Engine::Options engineOptions;
+    engineOptions.wallClock = windowed;
+    platform::Engine engine(engineOptions);
+    for (auto& hook : SetupHooks()) hook(engine, o);
+
+    const std::string scenesDir = (platform::Folders::ContentDir() / "scenes").string();
+    if (!engine.scenes().LoadIndex(scenesDir)) return 1;
+    const platform::SceneEntry* start = engine.scenes().Entry(0);
+    if (!start) {
+        platform::Log::Error("The scene index " + scenesDir + "/index.json lists no scene");
+        return 1;
+    }
+    try {
+        engine.scenes().LoadNow(start->name, platform::LoadSceneMode::Single);
+    } catch (const platform::SceneFileError& e) {
+        platform::Log::Error(e.what());
+        return 1;
+    }
+
+    int status = windowed ? WindowRunner()(engine, o) : RunFrames(engine, o);
+    if (!o.dumpScene.empty() && !WriteDump(o.dumpScene) && status == 0) status = 1;
+    return status;
+}
+
+int Main(int argc, char** argv) {
+    if (argc >= 2) {
+        auto it = Commands().find(argv[1]);
+        if (it != Commands().end()) return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+    }
+    CLI::App app{"Kestrel: the companion app of the dinosaur cards.\n"
+                 "Without options it opens a window (or, without a display, plays a headless demo run)."};
+    app.footer(CommandList());
+    RunOptions options;
+    AddOptions(app, options);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    return Run(options);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,40 @@
+#pragma once
+// The kestrel executable: command line, start-up, the run itself.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Engine;
+}
+
+namespace kestrel {
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<int> frames;
+    std::string script;
+    std::string logJson;
+    std::string dataDir;
+    std::string content;
+    std::string dumpScene;
+    std::string render = "auto";
+    std::string camera;
+    std::vector<std::string> settings;  // KEY=VALUE overrides
+};
+
+// Modules that need the engine at start (renderer, tracking, audio) hook in here; the hooks
+// run after the engine exists and before the start scene loads.
+using SetupHook = std::function<void(platform::Engine&, const RunOptions&)>;
+std::vector<SetupHook>& SetupHooks();
+
+// The windowed run, once a window backend is linked in; null until then.
+using WindowRun = std::function<int(platform::Engine&, const RunOptions&)>;
+WindowRun& WindowRunner();
+
+int Main(int argc, char** argv);
+// Exit status: 0 done, 1 start-up failure, 2 bad command line or script.
+int Run(const RunOptions& options);
+
+}  // namespace kestrel

@@ -1,0 +1,26 @@
+#pragma once
+// Assets: things loaded from content files and shared (text, templates, textures, clips).
+#include <memory>
+#include <string>
+
+#include "platform/core/Object.h"
+
+namespace platform {
+
+class Asset : public Object {
+public:
+    // "res:Path" or "stream:Path" as scene files name it; empty for assets made in code.
+    std::string sourceText;
+};
+
+class TextAsset final : public Asset {
+public:
+    TextAsset() = default;
+    explicit TextAsset(std::string text) : text_(std::move(text)) {}
+    const std::string& text() const { return text_; }
+    const std::string& bytes() const { return text_; }
+private:
+    std::string text_;
+};
+
+}  // namespace platform

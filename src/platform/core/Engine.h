@@ -1,0 +1,132 @@
+#pragma once
+// The frame loop. One engine is current at a time; the static facades (Time, SceneManager,
+// Input) read it. Order within a frame: see Engine::Frame.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/RoutineScheduler.h"
+
+namespace platform {
+
+class Component;
+class SceneObject;
+class Scene;
+class SceneManager;
+class Input;
+class PhysicsWorld;
+class EventSystemCore;
+class Gui;
+
+struct Clock {
+    double time = 0, unscaledTime = 0, fixedTime = 0;
+    float deltaTime = 0, unscaledDeltaTime = 0;
+    float fixedDeltaTime = 0.02f;
+    float timeScale = 1;
+    float maximumDeltaTime = 1.f / 3.f;
+    int targetFrameRate = -1;
+    std::int64_t frameCount = 0;
+    double realTime = 0;  // simulated real time (fixed-step runs)
+    bool useWallClock = false;
+    double wallStart = 0;
+    double RealNow() const;
+};
+
+// Stages where engine modules (animation, tweens, audio, rendering) plug into the frame.
+enum class FrameStage { Input, AfterUpdate, Animate, Render, Gui, EndOfFrame };
+
+class Engine {
+public:
+    struct Options {
+        // Frame time of fixed-step runs; 0 means 1/targetFrameRate (or 1/60 without a cap).
+        float fixedFrameTime = 0;
+        bool wallClock = false;  // real runs: measured frame times
+    };
+
+    Engine();
+    explicit Engine(Options options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    // Runs one frame. With a fixed step, dt is the fixed frame time.
+    void Frame();
+    void Frame(float deltaTime);
+    void RunFrames(int count);
+
+    Clock& clock() { return clock_; }
+    RoutineScheduler& routines() { return *routines_; }
+    SceneManager& scenes() { return *scenes_; }
+    Input& input() { return *input_; }
+    PhysicsWorld& physics() { return *physics_; }
+    std::int64_t physicsStepCount() const { return physicsSteps_; }
+
+    // Engine modules hook into a stage; returns an id for RemoveHook.
+    int AddHook(FrameStage stage, std::function<void()> fn);
+    void RemoveHook(int id);
+    // Called once when the engine goes away (modules release what they hold).
+    void AtShutdown(std::function<void()> fn);
+
+    // --- bookkeeping used by SceneObject / Component ---
+    void QueueStart(Component* c);
+    void MarkUpdateListsDirty() { updateListsDirty_ = true; }
+    void QueueDestroy(SceneObject* o, float delay);
+    void QueueDestroy(Component* c, float delay);
+    void ForgetComponent(Component* c);
+    void ScheduleInvoke(Component* c, std::string method, float delay, float repeat);
+    bool IsInvoking(const Component* c, const std::string* method) const;
+    void CancelInvoke(const Component* c, const std::string* method);
+
+    float FrameTimeFor() const;
+    bool quitRequested = false;
+
+private:
+    void RunPhysics();
+    void RunStarts();
+    void RunUpdates();
+    void RunLateUpdates();
+    void RunInvokes();
+    void RunHooks(FrameStage stage);
+    void RunGui();
+    void FlushDestroyed();
+    void RebuildUpdateLists();
+
+    struct Hook { int id; FrameStage stage; std::function<void()> fn; };
+    struct Invocation {
+        Component* target;
+        std::string method;
+        double at;
+        float repeat;
+        bool cancelled = false;
+    };
+    struct PendingDestroy {
+        SceneObject* object = nullptr;
+        Component* component = nullptr;
+        double at = 0;
+    };
+
+    Options options_;
+    Clock clock_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    std::vector<Hook> hooks_;
+    int nextHook_ = 1;
+    std::vector<std::function<void()>> shutdown_;
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> updateList_, lateUpdateList_, fixedUpdateList_, guiList_;
+    bool updateListsDirty_ = true;
+    std::vector<Invocation> invokes_;
+    std::vector<PendingDestroy> destroyQueue_;
+    std::int64_t physicsSteps_ = 0;
+    double physicsAccumulator_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+}  // namespace platform

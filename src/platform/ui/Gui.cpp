@@ -1,0 +1,33 @@
+#include "platform/ui/Gui.h"
+
+#include "platform/input/Input.h"
+
+namespace platform {
+
+Gui& Gui::Current() {
+    static Gui gui;
+    return gui;
+}
+
+void Gui::BeginFrame() { building_.clear(); }
+void Gui::EndFrame() { done_.swap(building_); }
+
+void Gui::Label(const Rect& r, const std::string& text) {
+    building_.push_back(GuiCommand{GuiCommand::Kind::Label, r, text, color, fontSize, depth_, nullptr});
+}
+
+void Gui::Box(const Rect& r, const std::string& text) {
+    building_.push_back(GuiCommand{GuiCommand::Kind::Box, r, text, color, fontSize, depth_, nullptr});
+}
+
+bool Gui::Button(const Rect& r, const std::string& text) {
+    building_.push_back(GuiCommand{GuiCommand::Kind::Button, r, text, color, fontSize, depth_, nullptr});
+    // Overlay rects are in screen pixels with y down, as mouse positions are y up.
+    return Input::GetMouseButtonUp(0) && r.Contains(Input::mousePosition());
+}
+
+void Gui::DrawTexture(const Rect& r, const Texture* texture) {
+    building_.push_back(GuiCommand{GuiCommand::Kind::Texture, r, {}, color, fontSize, depth_, texture});
+}
+
+}  // namespace platform
