@@ -8,6 +8,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/folders/Folders.h"
+#include "platform/graphics/Texture.h"
 #include "platform/log/Log.h"
 
 namespace platform {
@@ -51,13 +52,13 @@ void RegisterBuiltins(ResourceState& s) {
                                           return nullptr;
                                       }
                                   }});
+    RegisterGraphicsLoaders();
 }
 
 }  // namespace
 
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     auto& s = State();
-    RegisterBuiltins(s);
     s.loaders[type] = LoaderEntry{std::move(extensions), std::move(loader)};
 }
 
