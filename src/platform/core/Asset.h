@@ -9,8 +9,13 @@ namespace platform {
 
 class Asset : public Object {
 public:
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
     // "res:Path" or "stream:Path" as scene files name it; empty for assets made in code.
     std::string sourceText;
+
+private:
+    std::string name_;
 };
 
 class TextAsset final : public Asset {

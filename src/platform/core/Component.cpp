@@ -16,6 +16,24 @@ Component::~Component() {
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+
+void Component::Update() {
+    noUpdate_ = true;
+    Engine::Current().MarkUpdateListsDirty();
+}
+void Component::LateUpdate() {
+    noLateUpdate_ = true;
+    Engine::Current().MarkUpdateListsDirty();
+}
+void Component::FixedUpdate() {
+    noFixedUpdate_ = true;
+    Engine::Current().MarkUpdateListsDirty();
+}
+void Component::OnGUI(Gui&) {
+    noGui_ = true;
+    Engine::Current().MarkUpdateListsDirty();
+}
 const std::string& Component::tag() const { return owner_->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }
 

@@ -23,6 +23,7 @@ public:
     ~Component() override;
 
     SceneObject& gameObject() const { return *owner_; }
+    const std::string& name() const;
     Transform& transform() const;
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
@@ -61,12 +62,13 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() { noUpdate_ = true; }
-    virtual void LateUpdate() { noLateUpdate_ = true; }
-    virtual void FixedUpdate() { noFixedUpdate_ = true; }
+    // The base versions only tell the engine to leave this type out of the per-frame lists.
+    virtual void Update();
+    virtual void LateUpdate();
+    virtual void FixedUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnGUI(Gui& gui) { noGui_ = true; }
+    virtual void OnGUI(Gui& gui);
     // Press on the object's collider, drag off it, release (sent to the object pressed).
     virtual void OnPress() {}
     virtual void OnDragOff() {}
@@ -90,15 +92,16 @@ private:
     void DoDisable();
     void DoStart();
 
-    SceneObject* owner_ = nullptr;
-    mutable const TypeInfoBase* type_ = nullptr;
+    // Read every frame: kept together, next to the object header.
     bool enabled_ = true;
+    bool started_ = false;
+    bool destroyed_ = false;
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
-    bool started_ = false;
     bool startQueued_ = false;
-    bool destroyed_ = false;
     bool noUpdate_ = false, noLateUpdate_ = false, noFixedUpdate_ = false, noGui_ = false;
+    SceneObject* owner_ = nullptr;
+    mutable const TypeInfoBase* type_ = nullptr;
 };
 
 }  // namespace platform

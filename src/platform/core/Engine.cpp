@@ -83,6 +83,7 @@ void Engine::Frame(float dt) {
     clock_.unscaledTime += dt;
     clock_.time += clock_.deltaTime;
     clock_.realTime += dt;
+    SyncScheduler();
 
     input_->BeginFrame();                 // 1. input
     RunHooks(FrameStage::Input);
@@ -113,7 +114,8 @@ void Engine::RebuildUpdateLists() {
     std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
         if (!o.activeInHierarchy()) return;
         for (auto& c : o.components()) {
-            if (!c->enabled_ || c->destroyed_) continue;
+            // Only started components: one not started yet comes in when it starts.
+            if (!c->enabled_ || c->destroyed_ || !c->started_) continue;
             if (!c->noUpdate_) updateList_.push_back(c.get());
             if (!c->noLateUpdate_) lateUpdateList_.push_back(c.get());
             if (!c->noFixedUpdate_) fixedUpdateList_.push_back(c.get());
@@ -128,29 +130,24 @@ void Engine::RebuildUpdateLists() {
 
 // The lists hold raw pointers: objects are freed only at the end of the frame, and every
 // entry is checked again before it is called.
-void Engine::RunUpdates() {
-    if (updateListsDirty_) RebuildUpdateLists();
-    bool sawBase = false;
-    // Entries are only removed between stages, so the list is walked in place.
-    for (std::size_t i = 0; i < updateList_.size(); ++i) {
-        Component* c = updateList_[i];
-        if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        c->Update();
-        sawBase |= c->noUpdate_;
-    }
-    if (sawBase) updateListsDirty_ = true;
+void Engine::SyncScheduler() {
+    routines_->frame = clock_.frameCount;
+    routines_->physicsStep = physicsSteps_;
+    routines_->time = clock_.time;
+    routines_->realTime = clock_.RealNow();
 }
 
+void Engine::RunUpdates() {
+    RunList(updateList_, [](Component* c) { c->Update(); });
+}
+
+// Entries are only removed between stages, so the list is walked in place. While nothing
+// changed since it was built every entry is known to be runnable; after a change each is
+// checked again.
+
+
 void Engine::RunLateUpdates() {
-    if (updateListsDirty_) RebuildUpdateLists();
-    const std::vector<Component*> list = lateUpdateList_;
-    bool sawBase = false;
-    for (Component* c : list) {
-        if (!c->started_ || !c->isActiveAndEnabled()) continue;
-        c->LateUpdate();
-        sawBase |= c->noLateUpdate_;
-    }
-    if (sawBase) updateListsDirty_ = true;
+    RunList(lateUpdateList_, [](Component* c) { c->LateUpdate(); });
 }
 
 void Engine::RunPhysics() {
@@ -160,17 +157,10 @@ void Engine::RunPhysics() {
     while (physicsAccumulator_ + 1e-7 >= step) {
         physicsAccumulator_ -= step;
         clock_.fixedTime += step;
-        if (updateListsDirty_) RebuildUpdateLists();
-        const std::vector<Component*> list = fixedUpdateList_;
-        bool sawBase = false;
-        for (Component* c : list) {
-            if (!c->started_ || !c->isActiveAndEnabled()) continue;
-            c->FixedUpdate();
-            sawBase |= c->noFixedUpdate_;
-        }
-        if (sawBase) updateListsDirty_ = true;
+        RunList(fixedUpdateList_, [](Component* c) { c->FixedUpdate(); });
         physics_->Step();
         ++physicsSteps_;
+        routines_->physicsStep = physicsSteps_;
         routines_->ResumePhysicsStep();
     }
 }
@@ -193,14 +183,17 @@ void Engine::RunStarts() {
         }
         c->DoStart();
     }
-    MarkUpdateListsDirty();
+    if (!batch.empty()) MarkUpdateListsDirty();
 }
 
 void Engine::ForgetComponent(Component* c) {
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
-    // Rebuilt on next use; erasing one by one would cost a scan per freed component.
-    for (auto* list : {&updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_}) list->clear();
-    updateListsDirty_ = true;
+    // Only started components are in the lists. They are rebuilt on next use; erasing one by
+    // one would cost a scan per freed component.
+    if (c->started_) {
+        for (auto* list : {&updateList_, &lateUpdateList_, &fixedUpdateList_, &guiList_}) list->clear();
+        updateListsDirty_ = true;
+    }
     for (auto& inv : invokes_)
         if (inv.target == c) inv.cancelled = true;
     for (auto& d : destroyQueue_)
@@ -266,7 +259,6 @@ void Engine::RunGui() {
         if (!c->isActiveAndEnabled()) continue;
         gui.SetDepth(c->guiDepth);
         c->OnGUI(gui);
-        if (c->noGui_) updateListsDirty_ = true;
     }
     gui.EndFrame();
 }
@@ -343,4 +335,8 @@ int Time::targetFrameRate() { return Engine::Current().clock().targetFrameRate; 
 void Time::SetTargetFrameRate(int fps) { Engine::Current().clock().targetFrameRate = fps <= 0 ? -1 : fps; }
 float Time::maximumDeltaTime() { return Engine::Current().clock().maximumDeltaTime; }
 
+}  // namespace platform
+
+namespace platform {
+bool Engine::IsRunnable(const Component* c) { return c->started_ && c->isActiveAndEnabled(); }
 }  // namespace platform

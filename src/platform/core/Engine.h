@@ -95,6 +95,20 @@ private:
     void RunGui();
     void FlushDestroyed();
     void RebuildUpdateLists();
+    void SyncScheduler();
+    // Entries are only removed between stages, so the list is walked in place. While nothing
+    // changed since it was built every entry is known to be runnable; after a change each is
+    // checked again.
+    template <class Call>
+    void RunList(const std::vector<Component*>& list, Call call) {
+        if (updateListsDirty_) RebuildUpdateLists();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Component* c = list[i];
+            if (updateListsDirty_ && !IsRunnable(c)) continue;
+            call(c);
+        }
+    }
+    static bool IsRunnable(const Component* c);
 
     struct Hook { int id; FrameStage stage; std::function<void()> fn; };
     struct Invocation {

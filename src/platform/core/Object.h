@@ -23,8 +23,6 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
     ObjectHandle handle() const { return handle_; }
     // True once Destroy was asked for (the object still exists until the frame ends).
     bool IsDestroying() const { return destroying_; }
@@ -34,9 +32,6 @@ public:
 
     // Resolves a handle; null when the object was freed.
     static Object* Resolve(ObjectHandle handle);
-
-protected:
-    std::string name_;
 
 private:
     friend class Engine;

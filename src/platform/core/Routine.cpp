@@ -77,17 +77,20 @@ static RoutineTask& TaskOf(Routine::Handle h) { return *h.promise().task; }
 
 void SetWait(Routine::Handle h, WaitKind kind, double until) {
     RoutineTask& t = TaskOf(h);
+    RoutineScheduler& s = *t.scheduler;
     t.wait = kind;
-    t.frame = Time::frameCount();
-    t.step = Engine::Current().physicsStepCount();
+    t.frame = s.frame;
+    t.step = s.physicsStep;
     t.until = until;
-    t.condition = nullptr;
+    if (t.condition) t.condition = nullptr;
+    if (kind == WaitKind::EndOfFrame) ++s.endOfFrameWaiters;
+    if (kind == WaitKind::PhysicsStep) ++s.physicsWaiters;
 }
 
 void SetCondition(Routine::Handle h, std::function<bool()> condition) {
     RoutineTask& t = TaskOf(h);
     t.wait = WaitKind::Condition;
-    t.frame = Time::frameCount();
+    t.frame = t.scheduler->frame;
     t.condition = std::move(condition);
 }
 
@@ -104,6 +107,7 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     task->root = routine.release();
     task->current = task->root;
     task->owner = owner;
+    task->scheduler = this;
     task->root.promise().task = task.get();
     tasks_.push_back(task);
     Resume(*task);
@@ -128,6 +132,7 @@ void RoutineScheduler::Finish(RoutineTask& task) {
     task.condition = nullptr;
     if (!task.finished && !task.failed) task.stopped = true;
     root.destroy();
+    ++finishedSinceCompact_;
     if (depth_ == 0) Compact();
 }
 
@@ -152,14 +157,15 @@ void RoutineScheduler::StopEverything() {
 }
 
 void RoutineScheduler::Compact() {
+    if (finishedSinceCompact_ == 0) return;
+    finishedSinceCompact_ = 0;
     std::erase_if(tasks_, [](const std::shared_ptr<RoutineTask>& t) { return !t->root && !t->running; });
 }
 
 void RoutineScheduler::ResumeFrame() {
-    const auto& clock = Engine::Current().clock();
-    const std::int64_t frame = Time::frameCount();
-    const double now = clock.time;
-    const double realNow = clock.RealNow();
+    const std::int64_t frame = this->frame;
+    const double now = time;
+    const double realNow = realTime;
     ++depth_;
     const std::size_t count = tasks_.size();  // routines started now wait for the next pass
     for (std::size_t i = 0; i < count; ++i) {
@@ -181,24 +187,32 @@ void RoutineScheduler::ResumeFrame() {
 }
 
 void RoutineScheduler::ResumePhysicsStep() {
-    const std::int64_t step = Engine::Current().physicsStepCount();
+    if (physicsWaiters == 0) return;
+    physicsWaiters = 0;  // counted again by those that go on waiting
+    const std::int64_t step = physicsStep;
     ++depth_;
     const std::size_t count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineTask& t = *tasks_[i];
-        if (t.root && !t.running && t.wait == WaitKind::PhysicsStep && step > t.step) Resume(t);
+        if (!t.root || t.running || t.wait != WaitKind::PhysicsStep) continue;
+        if (step > t.step) Resume(t);
+        else ++physicsWaiters;
     }
     --depth_;
     if (depth_ == 0) Compact();
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
-    const std::int64_t frame = Time::frameCount();
+    if (endOfFrameWaiters == 0) return;
+    endOfFrameWaiters = 0;
+    const std::int64_t frame = this->frame;
     ++depth_;
     const std::size_t count = tasks_.size();
     for (std::size_t i = 0; i < count; ++i) {
         RoutineTask& t = *tasks_[i];
-        if (t.root && !t.running && t.wait == WaitKind::EndOfFrame && t.frame <= frame) Resume(t);
+        if (!t.root || t.running || t.wait != WaitKind::EndOfFrame) continue;
+        if (t.frame <= frame) Resume(t);
+        else ++endOfFrameWaiters;
     }
     --depth_;
     if (depth_ == 0) Compact();

@@ -15,6 +15,7 @@
 namespace platform {
 
 class Component;
+class RoutineScheduler;
 struct RoutineTask;
 
 class Routine {
@@ -65,6 +66,7 @@ enum class WaitKind { None, NextFrame, Seconds, RealSeconds, EndOfFrame, Physics
 struct RoutineTask {
     Routine::Handle root;
     Routine::Handle current;  // the innermost frame, resumed next
+    RoutineScheduler* scheduler = nullptr;
     Component* owner = nullptr;
     WaitKind wait = WaitKind::None;
     std::int64_t frame = 0;    // NextFrame / EndOfFrame: the frame of the await

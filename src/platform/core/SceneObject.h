@@ -23,6 +23,9 @@ public:
     static std::unique_ptr<SceneObject> CreateDetached(std::string name, bool rectTransform = false);
     ~SceneObject() override;
 
+    const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -88,6 +91,7 @@ private:
 
     void RefreshActive();
 
+    std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
