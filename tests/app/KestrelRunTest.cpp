@@ -1,0 +1,141 @@
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/folders/TestFolders.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using platform::testing::TempDir;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class KestrelRunTest : public ::testing::Test {
+protected:
+    // Every run gets its own XDG folders, so the store and data never touch the user's.
+    Result Run(const std::string& args) {
+        const std::string env = "XDG_CONFIG_HOME=" + (tmp / "config").string() + " XDG_DATA_HOME=" +
+                                (tmp / "data").string() + " XDG_STATE_HOME=" + (tmp / "state").string() +
+                                " XDG_CACHE_HOME=" + (tmp / "cache").string() + " ";
+        const std::string cmd = env + KESTREL_EXE + std::string(" ") + args + " >" + (tmp / "out").string() + " 2>" +
+                                (tmp / "err").string() + " </dev/null";
+        const int raw = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Slurp(tmp / "out");
+        r.err = Slurp(tmp / "err");
+        return r;
+    }
+    fs::path Script(const std::string& text) {
+        const fs::path p = tmp / ("script" + std::to_string(++scripts) + ".json");
+        std::ofstream(p) << text;
+        return p;
+    }
+    TempDir tmp;
+    int scripts = 0;
+};
+
+TEST_F(KestrelRunTest, HeadlessDemoRunPrintsTheStartLog) {
+    Result r = Run("--headless --frames 70");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Kestrel started in scene \"Start\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("frame 61, time 1 s"), std::string::npos) << r.out;
+}
+
+TEST_F(KestrelRunTest, ScriptSetsPreferencesDumpsTheSceneAndWritesJsonLog) {
+    const fs::path dump = tmp / "dump.json";
+    const fs::path log = tmp / "log.jsonl";
+    const fs::path script = Script(R"([
+      {"set_pref": "lang", "value": "jpn"},
+      {"set_pref": "vo_mode", "value": 2},
+      {"wait_frames": 3},
+      {"key": "escape"},
+      {"wait_seconds": 0.5},
+      {"dump_scene": ")" + dump.string() + R"("},
+      {"stop": true}
+    ])");
+    Result r = Run("--headless --script " + script.string() + " --log-json " + log.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    Result get = Run("prefs get lang");
+    EXPECT_EQ(get.out, "jpn\n");
+    EXPECT_EQ(Run("prefs get vo_mode").out, "2\n");
+
+    json d = json::parse(Slurp(dump));
+    ASSERT_EQ(d["scenes"].size(), 1u);
+    EXPECT_EQ(d["scenes"][0]["name"], "Start");
+    EXPECT_EQ(d["scenes"][0]["objects"][0]["name"], "Banner");
+    EXPECT_EQ(d["scenes"][0]["objects"][0]["components"][0]["type"], "DemoBanner");
+    EXPECT_EQ(d["scenes"][0]["objects"][0]["components"][0]["fields"]["message"], "Kestrel started");
+    // 3 frames, 2 for the key, then half a second at 60 frames a second.
+    EXPECT_GE(d["frame"].get<int>(), 30);
+    EXPECT_LE(d["frame"].get<int>(), 40);
+
+    std::istringstream lines(Slurp(log));
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    json first = json::parse(line);
+    EXPECT_EQ(first["level"], "info");
+    EXPECT_EQ(first["text"], "Kestrel started in scene \"Start\"");
+    EXPECT_EQ(first["frame"], 1);
+}
+
+TEST_F(KestrelRunTest, BadScriptsNameTheStepAndExitWithTwo) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {R"([{"wait_frames": 1}, {"jump": 3}])", "script step 2"},
+        {R"([{"wait_frames": -1}])", "script step 1 (wait_frames)"},
+        {R"([{"set_pref": "lang"}])", "needs a \"value\""},
+        {R"([{"press": "Canvas"}])", "object path"},
+        {R"([{"key": "hyperspace"}])", "unknown key"},
+        {R"([{"load_scene": "nowhere"}])", "script step 1 (load_scene)"},
+        {R"([{"press": "/Nothing/Here"}])", "no active object /Nothing/Here"},
+        {R"({"steps": 4})", "expected a list of steps"},
+        {R"(not json)", "not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        Result r = Run("--headless --script " + Script(c.script).string());
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(KestrelRunTest, BadCommandLinesExitWithTwoAndHelpDescribesOptions) {
+    EXPECT_EQ(Run("--frames -3").status, 2);
+    EXPECT_EQ(Run("--render sideways").status, 2);
+    EXPECT_EQ(Run("--set nokey").status, 2);
+    Result help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--headless", "--frames", "--script", "--log-json", "--data-dir", "--dump-scene",
+                               "--content", "prefs"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+}
+
+TEST_F(KestrelRunTest, ContentFolderOverrideAndMissingIndex) {
+    fs::create_directories(tmp / "empty");
+    Result r = Run("--headless --frames 1 --content " + (tmp / "empty").string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("index.json"), std::string::npos) << r.err;
+}
+
+}  // namespace
