@@ -33,8 +33,6 @@ float Mathf::Acos(float f) { return std::acos(f); }
 float Mathf::Atan(float f) { return std::atan(f); }
 float Mathf::Atan2(float y, float x) { return std::atan2(y, x); }
 float Mathf::Sqrt(float f) { return std::sqrt(f); }
-float Mathf::Abs(float f) { return std::fabs(f); }
-int Mathf::Abs(int value) { return value < 0 ? -value : value; }
 
 float Mathf::Min(std::initializer_list<float> values) {
     if (values.size() == 0) return 0.0f;
@@ -76,19 +74,6 @@ int Mathf::FloorToInt(float f) { return SaturateToInt(std::floor(static_cast<dou
 int Mathf::CeilToInt(float f) { return SaturateToInt(std::ceil(static_cast<double>(f))); }
 int Mathf::RoundToInt(float f) { return SaturateToInt(RoundHalfEven(f)); }
 
-float Mathf::Clamp(float value, float min, float max) {
-    if (value < min) return min;
-    if (value > max) return max;
-    return value;
-}
-
-int Mathf::Clamp(int value, int min, int max) {
-    if (value < min) return min;
-    if (value > max) return max;
-    return value;
-}
-
-float Mathf::Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
 float Mathf::InverseLerp(float a, float b, float value) {
     if (a == b) return 0.0f;

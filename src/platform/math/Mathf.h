@@ -1,9 +1,23 @@
 #pragma once
 // Scalar math helpers with the engine's numeric rules (degrees, clamped lerps, spring damping).
+#include <concepts>
 #include <initializer_list>
 #include <limits>
+#include <type_traits>
 
 namespace platform {
+
+namespace detail {
+
+// Arguments Mathf's Min, Max, Clamp and Abs take: int or a floating type. The result is int when every
+// argument is int and float otherwise, so Clamp(alpha, 0, 1) works on floats as in the engine's scripts.
+template <class T>
+concept MathfScalar = std::same_as<T, int> || std::floating_point<T>;
+
+template <class... T>
+using MathfResult = std::conditional_t<(std::same_as<T, int> && ...), int, float>;
+
+}  // namespace detail
 
 struct Mathf {
     static constexpr float PI = 3.14159265358979f;
@@ -24,15 +38,25 @@ struct Mathf {
     static float Atan2(float y, float x);
 
     static float Sqrt(float f);
-    static float Abs(float f);
-    static int Abs(int value);
-    static float Min(float a, float b) { return a < b ? a : b; }
-    static int Min(int a, int b) { return a < b ? a : b; }
+    template <detail::MathfScalar T>
+    static constexpr detail::MathfResult<T> Abs(T value) {
+        using R = detail::MathfResult<T>;
+        R v = static_cast<R>(value);
+        return v <= 0 ? R(0) - v : v;  // R(0) - v also turns -0 into 0
+    }
+    template <detail::MathfScalar A, detail::MathfScalar B>
+    static constexpr detail::MathfResult<A, B> Min(A a, B b) {
+        using R = detail::MathfResult<A, B>;
+        return static_cast<R>(a) < static_cast<R>(b) ? static_cast<R>(a) : static_cast<R>(b);
+    }
     // Smallest of the values; 0 for an empty list.
     static float Min(std::initializer_list<float> values);
     static int Min(std::initializer_list<int> values);
-    static float Max(float a, float b) { return a > b ? a : b; }
-    static int Max(int a, int b) { return a > b ? a : b; }
+    template <detail::MathfScalar A, detail::MathfScalar B>
+    static constexpr detail::MathfResult<A, B> Max(A a, B b) {
+        using R = detail::MathfResult<A, B>;
+        return static_cast<R>(a) > static_cast<R>(b) ? static_cast<R>(a) : static_cast<R>(b);
+    }
     // Largest of the values; 0 for an empty list.
     static float Max(std::initializer_list<float> values);
     static int Max(std::initializer_list<int> values);
@@ -54,9 +78,15 @@ struct Mathf {
     // 1 for zero and positive values, -1 for negative ones.
     static float Sign(float f) { return f >= 0.0f ? 1.0f : -1.0f; }
 
-    static float Clamp(float value, float min, float max);
-    static int Clamp(int value, int min, int max);
-    static float Clamp01(float value);
+    template <detail::MathfScalar V, detail::MathfScalar A, detail::MathfScalar B>
+    static constexpr detail::MathfResult<V, A, B> Clamp(V value, A min, B max) {
+        using R = detail::MathfResult<V, A, B>;
+        R v = static_cast<R>(value);
+        if (v < static_cast<R>(min)) return static_cast<R>(min);
+        if (v > static_cast<R>(max)) return static_cast<R>(max);
+        return v;
+    }
+    static constexpr float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 
     // Interpolation with t clamped to [0, 1].
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }

@@ -71,14 +71,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadToDeg = 180.0 / kPi;
 
-// Radians to degrees in [0, 360). Values a hair below zero are rounding noise of an exact 0.
+// Radians to degrees in [0, 360).
 float WrapDegrees(double radians) {
-    constexpr double kSnap = 0.0001 * kRadToDeg;
     double degrees = radians * kRadToDeg;
-    if (degrees < 0.0) degrees = degrees > -kSnap ? 0.0 : degrees + 360.0;
+    if (degrees < 0.0) degrees += 360.0;
     if (degrees >= 360.0) degrees -= 360.0;
     float result = static_cast<float>(degrees);
-    if (result >= 360.0f || result == 0.0f) result = 0.0f;  // also turns -0 into 0
+    // Rounding noise just below zero lands on 360.0f; -0 would print as "-0.00".
+    if (result >= 360.0f || result == 0.0f) result = 0.0f;
     return result;
 }
 

@@ -63,8 +63,8 @@ struct Vector3 {
     static Vector3 Normalize(const Vector3& v) { return v.normalized(); }
     // Unsigned angle in degrees, 0 when either vector is zero.
     static float Angle(const Vector3& from, const Vector3& to);
-    // Angle in degrees, negative when the turn from `from` to `to` is clockwise seen along `axis`
-    // (sign of Dot(axis, Cross(from, to))).
+    // Angle in degrees, positive when turning from `from` to `to` is a positive turn about axis as
+    // AngleAxis turns (forward to right about up is +90); the sign is that of Dot(axis, Cross(from, to)).
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);
     static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
     static Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
