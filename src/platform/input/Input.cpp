@@ -57,6 +57,10 @@ void Input::QueueMouseMove(Vector2 position) {
 void Input::QueueKey(KeyCode key, bool down) { keyEvents_.push_back(KeyEvent{key, down}); }
 
 void Input::BeginFrame() {
+    // Per-frame flags last until the next frame starts, so they can be read between frames.
+    for (int b = 0; b < 3; ++b) mouseDown[b] = mouseUp[b] = false;
+    down_.clear();
+    up_.clear();
     // Touches that ended last frame are gone; the rest are stationary until moved.
     std::erase_if(touchList, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touchList) {
@@ -120,10 +124,6 @@ void Input::BeginFrame() {
     keyEvents_.clear();
 }
 
-void Input::EndFrame() {
-    for (int b = 0; b < 3; ++b) mouseDown[b] = mouseUp[b] = false;
-    down_.clear();
-    up_.clear();
-}
+void Input::EndFrame() {}
 
 }  // namespace platform
