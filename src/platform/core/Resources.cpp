@@ -22,8 +22,14 @@ struct LoaderEntry {
     Resources::Loader load;
 };
 
+struct BytesLoaderEntry {
+    std::vector<std::string> extensions;
+    Resources::BytesLoader load;
+};
+
 struct ResourceState {
     std::map<std::type_index, LoaderEntry> loaders;
+    std::map<std::type_index, BytesLoaderEntry> bytesLoaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
     bool builtins = false;
 };
@@ -52,7 +58,32 @@ void RegisterBuiltins(ResourceState& s) {
                                           return nullptr;
                                       }
                                   }});
+    s.bytesLoaders.emplace(std::type_index(typeid(TextAsset)),
+                           BytesLoaderEntry{{"", ".txt", ".json", ".xml", ".bytes", ".csv", ".html", ".md"},
+                                            [](const std::string& bytes, const std::string&) -> std::shared_ptr<Asset> {
+                                                return std::make_shared<TextAsset>(bytes);
+                                            }});
+    s.bytesLoaders.emplace(std::type_index(typeid(Template)),
+                           BytesLoaderEntry{{".prefab"}, [](const std::string& bytes, const std::string& name) -> std::shared_ptr<Asset> {
+                                                auto j = nlohmann::json::parse(bytes, nullptr, false);
+                                                if (j.is_discarded() || !j.is_object()) {
+                                                    Log::Error("template " + name + " is not a JSON object");
+                                                    return nullptr;
+                                                }
+                                                return std::make_shared<Template>(std::move(j), name);
+                                            }});
+    auto textureFromBytes = [](const std::string& bytes, const std::string&) -> std::shared_ptr<Asset> {
+        auto t = std::make_shared<Texture2D>(0, 0);
+        if (!t->LoadImage(bytes)) return nullptr;
+        return t;
+    };
+    s.bytesLoaders.emplace(std::type_index(typeid(Texture2D)), BytesLoaderEntry{{".png", ".jpg", ".jpeg"}, textureFromBytes});
+    s.bytesLoaders.emplace(std::type_index(typeid(Texture)), BytesLoaderEntry{{".png", ".jpg", ".jpeg"}, textureFromBytes});
     RegisterGraphicsLoaders();
+}
+
+bool HasExtension(const std::vector<std::string>& list, const std::string& ext) {
+    return std::find(list.begin(), list.end(), ext) != list.end();
 }
 
 }  // namespace
@@ -60,6 +91,29 @@ void RegisterBuiltins(ResourceState& s) {
 void Resources::RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader) {
     auto& s = State();
     s.loaders[type] = LoaderEntry{std::move(extensions), std::move(loader)};
+}
+
+void Resources::RegisterBytesLoader(std::type_index type, std::vector<std::string> extensions, BytesLoader loader) {
+    State().bytesLoaders[type] = BytesLoaderEntry{std::move(extensions), std::move(loader)};
+}
+
+std::shared_ptr<Asset> Resources::LoadFromBytes(const std::type_info& type, const std::string& extension,
+                                                const std::string& bytes, const std::string& name) {
+    auto& s = State();
+    RegisterBuiltins(s);
+    if (auto it = s.bytesLoaders.find(std::type_index(type)); it != s.bytesLoaders.end() &&
+                                                              HasExtension(it->second.extensions, extension))
+        return it->second.load(bytes, name);
+    // Types read only from files: through a private temporary file.
+    auto it = s.loaders.find(std::type_index(type));
+    if (it == s.loaders.end() || !HasExtension(it->second.extensions, extension)) return nullptr;
+    static int counter = 0;
+    const fs::path tmp = Folders::TemporaryCachePath() / ("asset-" + std::to_string(++counter) + extension);
+    if (!WriteFileAtomic(tmp, bytes)) return nullptr;
+    auto asset = it->second.load(tmp.string());
+    std::error_code ec;
+    fs::remove(tmp, ec);
+    return asset;
 }
 
 void Resources::ClearCache() { State().cache.clear(); }

@@ -38,6 +38,13 @@ public:
 
     // Engine modules register how their asset types are read (".png" textures, ".ogg" clips).
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);
+    // Reading from bytes in memory (asset bundles, downloads); `name` is for messages.
+    using BytesLoader = std::function<std::shared_ptr<Asset>(const std::string& bytes, const std::string& name)>;
+    static void RegisterBytesLoader(std::type_index type, std::vector<std::string> extensions, BytesLoader loader);
+    // An asset of `type` from bytes with the given extension (".prefab"); null when no loader
+    // reads that extension or the bytes are bad.
+    static std::shared_ptr<Asset> LoadFromBytes(const std::type_info& type, const std::string& extension,
+                                                const std::string& bytes, const std::string& name);
     static void ClearCache();
 
 private:
