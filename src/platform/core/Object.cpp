@@ -16,9 +16,11 @@ struct ObjectTable {
     std::vector<std::uint32_t> free;
 };
 
+// Never destroyed: objects held by other statics (caches of assets) may outlive any order of
+// static destruction.
 ObjectTable& Table() {
-    static ObjectTable table;
-    return table;
+    static ObjectTable* table = new ObjectTable;
+    return *table;
 }
 
 }  // namespace
