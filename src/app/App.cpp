@@ -40,6 +40,11 @@ void AddOptions(CLI::App& app, RunOptions& o) {
     app.add_option("--render", o.render, "Renderer: auto, gl or none")->check(CLI::IsMember({"auto", "gl", "none"}));
     app.add_option("--camera", o.camera, "Camera source: webcam:N, file:PATH, images:DIR, synthetic[:SEED], none");
     app.add_option("--set", o.settings, "Override a setting: KEY=VALUE (repeatable)");
+    app.add_option("--language-server", o.languageServer, "Base address of the language server");
+    app.add_option("--storage-url", o.storageUrl, "Base address of the remote file storage");
+    app.add_option("--signed-url-endpoint", o.signedUrlEndpoint, "Address that signs storage addresses");
+    app.add_option("--metadata-url", o.metadataUrl, "Address of the file-metadata service");
+    app.add_option("--streaming-url", o.streamingUrl, "Base address of streamed videos");
 }
 
 std::string CommandList() {
@@ -65,6 +70,11 @@ bool ApplySettings(const RunOptions& o) {
         platform::Settings::SetOverride(kv.substr(0, eq), kv.substr(eq + 1));
     }
     if (!o.camera.empty()) platform::Settings::SetOverride("camera", o.camera);
+    const std::pair<const char*, const std::string*> addresses[] = {
+        {"languageServer", &o.languageServer}, {"storageUrl", &o.storageUrl}, {"signedUrlEndpoint", &o.signedUrlEndpoint},
+        {"metadataUrl", &o.metadataUrl},       {"streamingUrl", &o.streamingUrl}};
+    for (const auto& [key, value] : addresses)
+        if (!value->empty()) platform::Settings::SetOverride(key, *value);
     if (o.render != "auto") platform::Settings::SetOverride("render", o.render);
     return true;
 }

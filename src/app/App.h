@@ -22,6 +22,9 @@ struct RunOptions {
     std::string render = "auto";
     std::string camera;
     std::vector<std::string> settings;  // KEY=VALUE overrides
+    // Deployment addresses (settings languageServer, storageUrl, signedUrlEndpoint, metadataUrl,
+    // streamingUrl); empty: not given on the command line.
+    std::string languageServer, storageUrl, signedUrlEndpoint, metadataUrl, streamingUrl;
 };
 
 // Modules that need the engine at start (renderer, tracking, audio) hook in here; the hooks

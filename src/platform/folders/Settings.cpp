@@ -187,9 +187,13 @@ bool Settings::GetBool(const std::string& key, bool def) {
 
 std::string Settings::EnvironmentName(const std::string& key) {
     std::string name(kEnvPrefix);
+    unsigned char previous = 0;
     for (char c : key) {
         unsigned char u = static_cast<unsigned char>(c);
+        // camelCase words become words of their own: languageServer -> LANGUAGE_SERVER
+        if (std::isupper(u) && (std::islower(previous) || std::isdigit(previous))) name.push_back('_');
         name.push_back(std::isalnum(u) && u < 0x80 ? static_cast<char>(std::toupper(u)) : '_');
+        previous = u;
     }
     return name;
 }

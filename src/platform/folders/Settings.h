@@ -26,7 +26,8 @@ public:
     static float GetFloat(const std::string& key, float def = 0.f);
     static bool GetBool(const std::string& key, bool def = false);  // true/false, 1/0, yes/no, on/off
 
-    // "server.language" -> "KESTREL_SERVER_LANGUAGE": letters upper-cased, digits kept, the rest '_'.
+    // "server.language" -> "KESTREL_SERVER_LANGUAGE", "languageServer" -> "KESTREL_LANGUAGE_SERVER":
+    // letters upper-cased, digits kept, a '_' before each inner capital and for anything else.
     static std::string EnvironmentName(const std::string& key);
 };
 

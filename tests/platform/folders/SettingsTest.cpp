@@ -156,6 +156,10 @@ TEST_F(SettingsTest, TypedReadsFallBackWithAWarning) {
 TEST(SettingsNames, EnvironmentName) {
     EXPECT_EQ(Settings::EnvironmentName("server.language"), "KESTREL_SERVER_LANGUAGE");
     EXPECT_EQ(Settings::EnvironmentName("camera-index.v2"), "KESTREL_CAMERA_INDEX_V2");
+    EXPECT_EQ(Settings::EnvironmentName("languageServer"), "KESTREL_LANGUAGE_SERVER");
+    EXPECT_EQ(Settings::EnvironmentName("signedUrlEndpoint"), "KESTREL_SIGNED_URL_ENDPOINT");
+    EXPECT_EQ(Settings::EnvironmentName("net.maxReplyMiB"), "KESTREL_NET_MAX_REPLY_MI_B");
+    EXPECT_EQ(Settings::EnvironmentName("URL"), "KESTREL_URL");
 }
 
 }  // namespace
