@@ -10,9 +10,11 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/input/PressInput.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/Gui.h"
+#include "platform/ui/UiSystem.h"
 
 namespace platform {
 namespace {
@@ -39,7 +41,9 @@ Engine::Engine(Options options) : options_(options) {
     scenes_ = std::make_unique<SceneManager>();
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<PhysicsWorld>();
+    presses_ = std::make_unique<PressInput>();
     Log::SetFrameSource([] { return gCurrent ? gCurrent->clock_.frameCount : 0; });
+    UiSystem::Install(*this);
 }
 
 Engine::~Engine() {
@@ -86,6 +90,7 @@ void Engine::Frame(float dt) {
     SyncScheduler();
 
     input_->BeginFrame();                 // 1. input
+    presses_->Update(*input_);            //    presses on colliders
     RunHooks(FrameStage::Input);
     RunPhysics();                         // 2. physics steps
     RunStarts();                          // 3. Start
@@ -95,6 +100,7 @@ void Engine::Frame(float dt) {
     RunHooks(FrameStage::AfterUpdate);
     RunHooks(FrameStage::Animate);        // 6. animation, tweens, audio
     RunLateUpdates();                     // 7. LateUpdate
+    RunHooks(FrameStage::Layout);         //    UI layout
     RunHooks(FrameStage::Render);         // 8. rendering, then OnGUI
     RunGui();
     routines_->ResumeEndOfFrame();        // 9. end of frame
@@ -293,22 +299,19 @@ void Engine::FlushDestroyed() {
                 objects.emplace_back(d.object);
             }
         }
-        for (auto& ref : objects) {
+        // The topmost of the objects going; the others go with it.
+        auto topmost = [](const Ref<SceneObject>& ref) -> SceneObject* {
             SceneObject* o = ref.get();
-            if (!o) continue;
-            bool ancestorGoing = false;
+            if (!o) return nullptr;
             for (SceneObject* p = o->parent(); p; p = p->parent())
-                if (p->destroying_) ancestorGoing = true;
-            if (ancestorGoing) continue;
-            o->RunDestroyCallbacks();
-        }
+                if (p->destroying_) return nullptr;
+            return o;
+        };
+        for (auto& ref : objects)
+            if (SceneObject* o = topmost(ref)) o->RunDestroyCallbacks();
         for (auto& ref : objects) {
-            SceneObject* o = ref.get();
+            SceneObject* o = topmost(ref);
             if (!o) continue;
-            bool ancestorGoing = false;
-            for (SceneObject* p = o->parent(); p; p = p->parent())
-                if (p->destroying_) ancestorGoing = true;
-            if (ancestorGoing) continue;
             std::unique_ptr<SceneObject> owned;
             if (SceneObject* p = o->parent()) owned = p->DetachChild(o);
             else if (o->scene()) owned = o->scene()->RemoveRoot(o);

@@ -17,6 +17,7 @@ class Scene;
 class SceneManager;
 class Input;
 class PhysicsWorld;
+class PressInput;
 class EventSystemCore;
 class Gui;
 
@@ -35,7 +36,8 @@ struct Clock {
 };
 
 // Stages where engine modules (animation, tweens, audio, rendering) plug into the frame.
-enum class FrameStage { Input, AfterUpdate, Animate, Render, Gui, EndOfFrame };
+// Layout runs after LateUpdate, before Render (UI rects settle before they are drawn).
+enum class FrameStage { Input, AfterUpdate, Animate, Render, Gui, EndOfFrame, Layout };
 
 class Engine {
 public:
@@ -64,6 +66,7 @@ public:
     SceneManager& scenes() { return *scenes_; }
     Input& input() { return *input_; }
     PhysicsWorld& physics() { return *physics_; }
+    PressInput& presses() { return *presses_; }
     std::int64_t physicsStepCount() const { return physicsSteps_; }
 
     // Engine modules hook into a stage; returns an id for RemoveHook.
@@ -130,6 +133,7 @@ private:
     std::unique_ptr<SceneManager> scenes_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<PhysicsWorld> physics_;
+    std::unique_ptr<PressInput> presses_;
     std::vector<Hook> hooks_;
     int nextHook_ = 1;
     std::vector<std::function<void()>> shutdown_;

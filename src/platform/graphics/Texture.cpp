@@ -8,6 +8,7 @@
 
 #include "platform/core/Resources.h"
 #include "platform/folders/FileUtil.h"
+#include "platform/graphics/Material.h"
 #include "platform/graphics/Sprite.h"
 
 namespace platform {
@@ -31,6 +32,7 @@ void RegisterGraphicsLoaders() {
         auto t = Texture2D::FromFile(path);
         return t ? Sprite::Create(t) : nullptr;
     });
+    RegisterMaterialLoader();
 }
 
 Texture2D::Texture2D(int width, int height)
@@ -74,6 +76,11 @@ void Texture2D::Resize(int width, int height) {
 bool Texture2D::LoadImage(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > kMaxImageBytes) return false;
     int w = 0, h = 0, n = 0;
+    // Check the size before decoding, so that a hostile header cannot make us allocate first.
+    if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &w,
+                               &h, &n) ||
+        w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)
+        return false;
     stbi_set_flip_vertically_on_load_thread(1);  // our rows run bottom to top
     unsigned char* data = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                 static_cast<int>(bytes.size()), &w, &h, &n, 4);

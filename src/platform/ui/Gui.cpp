@@ -1,5 +1,6 @@
 #include "platform/ui/Gui.h"
 
+#include "platform/graphics/Screen.h"
 #include "platform/input/Input.h"
 
 namespace platform {
@@ -22,8 +23,11 @@ void Gui::Box(const Rect& r, const std::string& text) {
 
 bool Gui::Button(const Rect& r, const std::string& text) {
     building_.push_back(GuiCommand{GuiCommand::Kind::Button, r, text, color, fontSize, depth_, nullptr});
-    // Overlay rects are in screen pixels with y down, as mouse positions are y up.
-    return Input::GetMouseButtonUp(0) && r.Contains(Input::mousePosition());
+    // Overlay rects are in screen pixels from the top left, y down; mouse positions are from the
+    // bottom left, y up.
+    const Vector2 mouse = Input::mousePosition();
+    const Vector2 guiPoint(mouse.x, static_cast<float>(Screen::height()) - mouse.y);
+    return Input::GetMouseButtonUp(0) && r.Contains(guiPoint);
 }
 
 void Gui::DrawTexture(const Rect& r, const Texture* texture) {

@@ -1,0 +1,131 @@
+#include "platform/ui/UiSystem.h"
+
+#include <map>
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneObject.h"
+#include "platform/script/ScriptRunner.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ContentSizeFitter.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/GridLayoutGroup.h"
+#include "platform/ui/HorizontalLayoutGroup.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/LayoutElement.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/RectTransformUtility.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/TextMesh.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+
+namespace platform {
+namespace {
+
+// The event system of each engine that has no scene one; made on first use.
+std::map<const Engine*, std::unique_ptr<SceneObject>>& Fallbacks() {
+    static std::map<const Engine*, std::unique_ptr<SceneObject>> fallbacks;
+    return fallbacks;
+}
+
+std::map<const Engine*, bool>& Installed() {
+    static std::map<const Engine*, bool> installed;
+    return installed;
+}
+
+void InstallScreenPoints() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Colliders may have been given their screen points already: keep that for objects that are
+    // not UI elements.
+    auto previous = ScriptRunner::screenPointOf;
+    ScriptRunner::screenPointOf = [previous](SceneObject& o) -> std::optional<Vector2> {
+        if (auto* rt = dynamic_cast<RectTransform*>(&o.transform()); rt && rt->canvas())
+            if (auto r = RectTransformUtility::ScreenRectOf(*rt)) return r->center();
+        return previous ? previous(o) : std::nullopt;
+    };
+}
+
+}  // namespace
+
+void UiSystem::RegisterTypes() {
+    // Naming each type here also keeps its code in the program when nothing else refers to it.
+    auto& r = TypeRegistry::Instance();
+    r.Register<RectTransform>("RectTransform");
+    r.Register<Canvas>("Canvas");
+    r.Register<CanvasScaler>("CanvasScaler");
+    r.Register<CanvasGroup>("CanvasGroup");
+    r.Register<Graphic>("Graphic");
+    r.Register<Text>("Text");
+    r.Register<Image>("Image");
+    r.Register<RawImage>("RawImage");
+    r.Register<Mask>("Mask");
+    r.Register<RectMask2D>("RectMask2D");
+    r.Register<Selectable>("Selectable");
+    r.Register<Button>("Button");
+    r.Register<Toggle>("Toggle");
+    r.Register<ToggleGroup>("ToggleGroup");
+    r.Register<Slider>("Slider");
+    r.Register<ScrollRect>("ScrollRect");
+    r.Register<InputField>("InputField");
+    r.Register<LayoutGroup>("LayoutGroup");
+    r.Register<HorizontalOrVerticalLayoutGroup>("HorizontalOrVerticalLayoutGroup");
+    r.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
+    r.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
+    r.Register<GridLayoutGroup>("GridLayoutGroup");
+    r.Register<ContentSizeFitter>("ContentSizeFitter");
+    r.Register<LayoutElement>("LayoutElement");
+    r.Register<TextMesh>("TextMesh");
+    r.Register<EventSystem>("EventSystem");
+}
+
+void UiSystem::Install(Engine& engine) {
+    RegisterTypes();
+    InstallScreenPoints();
+    Installed()[&engine] = true;
+    engine.AddHook(FrameStage::Input, [] {
+        if (EventSystem* es = EventSystem::current()) es->Process();
+    });
+    engine.AddHook(FrameStage::Layout, [] { UpdateCanvases(); });
+    const Engine* key = &engine;
+    engine.AtShutdown([key] {
+        Fallbacks().erase(key);
+        Installed().erase(key);
+    });
+}
+
+EventSystem* UiSystem::FallbackEventSystem() {
+    if (!Engine::HasCurrent()) return nullptr;
+    const Engine* key = &Engine::Current();
+    if (!Installed().count(key)) return nullptr;
+    auto& slot = Fallbacks()[key];
+    if (!slot) {
+        slot = SceneObject::CreateDetached("EventSystem");
+        slot->AddComponent<EventSystem>();
+    }
+    return slot->GetComponent<EventSystem>();
+}
+
+void UiSystem::UpdateCanvases() {
+    const std::vector<Canvas*> canvases = Canvas::AllEnabled();
+    for (Canvas* c : canvases) {
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        if (RectTransform* rt = c->rectTransform()) LayoutRebuilder::ForceRebuildLayoutImmediate(*rt);
+    }
+}
+
+}  // namespace platform

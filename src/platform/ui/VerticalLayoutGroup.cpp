@@ -1,0 +1,18 @@
+#include "platform/ui/VerticalLayoutGroup.h"
+
+#include "platform/core/Reflection.h"
+
+namespace platform {
+
+void VerticalLayoutGroup::Describe(TypeInfo<VerticalLayoutGroup>& t) { t.Base<HorizontalOrVerticalLayoutGroup>(); }
+KESTREL_COMPONENT(VerticalLayoutGroup);
+
+void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
+    LayoutGroup::CalculateLayoutInputHorizontal();
+    CalcAlongAxis(0, true);
+}
+void VerticalLayoutGroup::CalculateLayoutInputVertical() { CalcAlongAxis(1, true); }
+void VerticalLayoutGroup::SetLayoutHorizontal() { SetChildrenAlongAxis(0, true); }
+void VerticalLayoutGroup::SetLayoutVertical() { SetChildrenAlongAxis(1, true); }
+
+}  // namespace platform
