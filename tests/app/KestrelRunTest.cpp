@@ -1,5 +1,6 @@
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -51,11 +52,70 @@ protected:
     int scripts = 0;
 };
 
-TEST_F(KestrelRunTest, HeadlessDemoRunPrintsTheStartLog) {
-    Result r = Run("--headless --frames 70");
+TEST_F(KestrelRunTest, HeadlessRunGoesFromTheSplashToTheArScene) {
+    const fs::path dump = tmp / "dump.json";
+    Result r = Run("--headless --data-dir " + (tmp / "empty-data").string() + " --dump-scene " + dump.string());
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Kestrel started in scene \"Start\""), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("frame 61, time 1 s"), std::string::npos) << r.out;
+    for (const char* line : {"Android external storage permission : True\n", "Android camera permission : True\n",
+                             "Scene loading\n"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    json d = json::parse(Slurp(dump));
+    ASSERT_EQ(d["scenes"].size(), 1u);
+    EXPECT_EQ(d["scenes"][0]["name"], "dino_ARVR_EasyAR");
+
+    Result prefs = Run("prefs list");
+    EXPECT_NE(prefs.out.find("lang\tstring\teng\n"), std::string::npos) << prefs.out;
+    EXPECT_NE(prefs.out.find("curlang\tstring\teng\n"), std::string::npos) << prefs.out;
+    EXPECT_NE(prefs.out.find("curCountry\tstring\tenglish\n"), std::string::npos) << prefs.out;
+}
+
+// Frames of the log lines with this text, from a --log-json file.
+std::vector<int> FramesOf(const fs::path& logFile, const std::string& text) {
+    std::vector<int> frames;
+    std::istringstream lines(Slurp(logFile));
+    for (std::string line; std::getline(lines, line);) {
+        json j = json::parse(line);
+        if (j["text"] == text) frames.push_back(j["frame"].get<int>());
+    }
+    return frames;
+}
+
+TEST_F(KestrelRunTest, DeniedStorageIsAskedForEveryFrameUntilGranted) {
+    const std::string storageTrue = "Android external storage permission : True";
+    const std::string storageFalse = "Android external storage permission : False";
+    // Where the start-up check first runs, with everything granted.
+    const fs::path granted = tmp / "granted.jsonl";
+    ASSERT_EQ(Run("--headless --log-json " + granted.string()).status, 0);
+    const std::vector<int> firstCheck = FramesOf(granted, storageTrue);
+    ASSERT_EQ(firstCheck.size(), 1u);
+    const int start = firstCheck[0];
+
+    const fs::path log = tmp / "denied.jsonl";
+    const fs::path dump = tmp / "dump.json";
+    const fs::path script = Script(R"([
+      {"delete_all_prefs": true},
+      {"permission": "storage_write", "answer": "deny"},
+      {"wait_frames": )" + std::to_string(start - 1 + 30) + R"(},
+      {"permission": "storage_write", "answer": "grant"},
+      {"wait_frames": 3},
+      {"dump_scene": ")" + dump.string() + R"("}
+    ])");
+    Result r = Run("--headless --script " + script.string() + " --log-json " + log.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    std::vector<int> expectFalse, expectDenied;
+    for (int f = start; f < start + 30; ++f) expectFalse.push_back(f);
+    // Each request is answered in the frame after it; the last one is answered by the grant.
+    for (int f = start + 1; f < start + 30; ++f) expectDenied.push_back(f);
+    EXPECT_EQ(FramesOf(log, storageFalse), expectFalse) << "asked again in every frame while denied";
+    const auto denied = FramesOf(log, "Permission android.permission.WRITE_EXTERNAL_STORAGE denied");
+    EXPECT_TRUE(std::includes(denied.begin(), denied.end(), expectDenied.begin(), expectDenied.end()));
+    EXPECT_EQ(FramesOf(log, "Permission android.permission.WRITE_EXTERNAL_STORAGE granted"), std::vector<int>{start + 30});
+    EXPECT_EQ(FramesOf(log, storageTrue), std::vector<int>{start + 30});
+    EXPECT_EQ(FramesOf(log, "Scene loading"), std::vector<int>{start + 30}) << "the first frame after the grant";
+    json d = json::parse(Slurp(dump));
+    ASSERT_EQ(d["scenes"].size(), 1u);
+    EXPECT_EQ(d["scenes"][0]["name"], "dino_ARVR_EasyAR");
 }
 
 TEST_F(KestrelRunTest, ScriptSetsPreferencesDumpsTheSceneAndWritesJsonLog) {
@@ -79,10 +139,10 @@ TEST_F(KestrelRunTest, ScriptSetsPreferencesDumpsTheSceneAndWritesJsonLog) {
 
     json d = json::parse(Slurp(dump));
     ASSERT_EQ(d["scenes"].size(), 1u);
-    EXPECT_EQ(d["scenes"][0]["name"], "Start");
-    EXPECT_EQ(d["scenes"][0]["objects"][0]["name"], "Banner");
-    EXPECT_EQ(d["scenes"][0]["objects"][0]["components"][0]["type"], "DemoBanner");
-    EXPECT_EQ(d["scenes"][0]["objects"][0]["components"][0]["fields"]["message"], "Kestrel started");
+    EXPECT_EQ(d["scenes"][0]["name"], "dino_splash");
+    EXPECT_EQ(d["scenes"][0]["objects"][0]["name"], "Main Camera");
+    EXPECT_EQ(d["scenes"][0]["objects"][0]["components"][0]["type"], "Camera");
+    EXPECT_EQ(d["scenes"][0]["objects"][0]["tag"], "MainCamera");
     // 3 frames, 2 for the key, then half a second at 60 frames a second.
     EXPECT_GE(d["frame"].get<int>(), 30);
     EXPECT_LE(d["frame"].get<int>(), 40);
@@ -92,7 +152,7 @@ TEST_F(KestrelRunTest, ScriptSetsPreferencesDumpsTheSceneAndWritesJsonLog) {
     ASSERT_TRUE(std::getline(lines, line));
     json first = json::parse(line);
     EXPECT_EQ(first["level"], "info");
-    EXPECT_EQ(first["text"], "Kestrel started in scene \"Start\"");
+    EXPECT_EQ(first["text"], "Aspect ratio 1.777778 False");
     EXPECT_EQ(first["frame"], 1);
 }
 

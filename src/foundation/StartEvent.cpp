@@ -1,0 +1,3 @@
+#include "foundation/StartEvent.h"
+
+KESTREL_COMPONENT(StartEvent);
