@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 #ifndef KESTREL_VERSION
-#define KESTREL_VERSION "0.1.0"
+#error "the build defines KESTREL_VERSION"
 #endif
 
 constexpr std::size_t kMaxUrlBytes = 8192;
