@@ -4,6 +4,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "platform/ar/ArSession.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -44,6 +45,7 @@ Engine::Engine(Options options) : options_(options) {
     presses_ = std::make_unique<PressInput>();
     Log::SetFrameSource([] { return gCurrent ? gCurrent->clock_.frameCount : 0; });
     UiSystem::Install(*this);
+    ArSession::Install(*this);
 }
 
 Engine::~Engine() {
