@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
@@ -41,6 +43,74 @@ std::vector<std::string> CodePoints(const std::string& s) {
         out.push_back(s.substr(i, n));
         i += n;
     }
+    return out;
+}
+
+// What lies between '<' and '>' when it is a label's rich-text tag ("b", "/b", "color=#f00",
+// "/color", ...): the same tags the label reads, so typed text and drawn text agree.
+bool IsRichTag(std::string_view tag) {
+    const bool closing = !tag.empty() && tag.front() == '/';
+    if (closing) tag.remove_prefix(1);
+    const auto eq = tag.find('=');
+    const std::string_view name = tag.substr(0, eq);
+    if (name == "b" || name == "i") return eq == std::string_view::npos;
+    const bool valued = name == "size" || name == "color" || name == "material" || name == "quad";
+    return valued && (closing ? eq == std::string_view::npos : eq != std::string_view::npos);
+}
+
+// Like CodePoints, but each rich-text tag rides with the character after it (trailing tags
+// with the last one), so that tags are never typed out half.
+std::vector<std::string> RichPieces(const std::string& s) {
+    std::vector<std::string> out;
+    std::string pending;
+    const std::vector<std::string> points = CodePoints(s);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i] == "<") {
+            std::string inner;
+            std::size_t j = i + 1;
+            while (j < points.size() && points[j] != ">" && points[j] != "<") inner += points[j++];
+            if (j < points.size() && points[j] == ">" && IsRichTag(inner)) {
+                pending += "<" + inner + ">";
+                i = j;
+                continue;
+            }
+        }
+        out.push_back(pending + points[i]);
+        pending.clear();
+    }
+    if (!pending.empty()) {
+        if (out.empty()) out.push_back(pending);
+        else out.back() += pending;
+    }
+    return out;
+}
+
+// Closing tags for the tags left open in `typed`, innermost first.
+std::string CloseOpenTags(const std::string& typed) {
+    std::vector<std::string> open;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        if (typed[i] != '<') continue;
+        const auto close = typed.find('>', i + 1);
+        if (close == std::string::npos) break;
+        const std::string_view tag = std::string_view(typed).substr(i + 1, close - i - 1);
+        if (!IsRichTag(tag)) continue;
+        i = close;
+        const bool closing = tag.front() == '/';
+        const std::string_view body = closing ? tag.substr(1) : tag;
+        const std::string name(body.substr(0, body.find('=')));
+        if (name == "quad") continue;  // stands alone
+        if (!closing) {
+            open.push_back(name);
+            continue;
+        }
+        for (auto it = open.rbegin(); it != open.rend(); ++it)
+            if (*it == name) {
+                open.erase(std::next(it).base(), open.end());
+                break;
+            }
+    }
+    std::string out;
+    for (auto it = open.rbegin(); it != open.rend(); ++it) out += "</" + *it + ">";
     return out;
 }
 
@@ -112,12 +182,16 @@ TextTween::TextTween(std::function<std::string()> get, std::function<void(const 
                      float duration)
     : Tween(duration), get_(std::move(get)), set_(std::move(set)), end_(CodePoints(end)), endText_(std::move(end)) {}
 
-void TextTween::Begin() { start_ = CodePoints(get_()); }
+void TextTween::Begin() {
+    start_ = richText_ ? RichPieces(get_()) : CodePoints(get_());
+    end_ = richText_ ? RichPieces(endText_) : CodePoints(endText_);
+}
 
 void TextTween::Apply(float e) {
     const std::size_t n = static_cast<std::size_t>(std::lround(std::clamp(e, 0.f, 1.f) * end_.size()));
     std::string text;
     for (std::size_t i = 0; i < n && i < end_.size(); ++i) text += end_[i];
+    if (richText_) text += CloseOpenTags(text);
     for (std::size_t i = n; i < start_.size(); ++i) text += start_[i];
     set_(e >= 1 ? endText_ : text);
 }

@@ -111,6 +111,9 @@ class TextTween final : public Tween {
 public:
     TextTween(std::function<std::string()> get, std::function<void(const std::string&)> set, std::string end,
               float duration);
+    // On: rich-text tags (<b>, <color=#f00>, ...) are not typed out letter by letter; each comes
+    // whole with the character after it, and tags still open in the typed part are closed.
+    TextTween& SetRichText(bool richText) { richText_ = richText; return *this; }
 
 protected:
     void Begin() override;
@@ -119,8 +122,9 @@ protected:
 private:
     std::function<std::string()> get_;
     std::function<void(const std::string&)> set_;
-    std::vector<std::string> start_, end_;  // code points as UTF-8 pieces
+    std::vector<std::string> start_, end_;  // code points (with their tags) as UTF-8 pieces
     std::string endText_;
+    bool richText_ = false;
 };
 
 // Tweens run one after the other.

@@ -1,0 +1,13 @@
+#include "ui/DialogSystem/DialogBox.h"
+
+#include "platform/ui/Text.h"
+
+namespace TesselKit::DialogSystem {
+
+void DialogBox::Describe(platform::TypeInfo<DialogBox>& t) {
+    t.Field("onShown", &DialogBox::onShown).Field("onHide", &DialogBox::onHide).Field("textBoxes", &DialogBox::textBoxes);
+}
+
+}  // namespace TesselKit::DialogSystem
+
+KESTREL_COMPONENT_NAMED(TesselKit::DialogSystem::DialogBox, "DialogBox");

@@ -1,0 +1,3 @@
+#include "ui/UI/BlockingPanel.h"
+
+KESTREL_COMPONENT_NAMED(TesselKit::UI::BlockingPanel, "BlockingPanel");
