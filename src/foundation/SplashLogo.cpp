@@ -1,5 +1,7 @@
 #include "foundation/SplashLogo.h"
 
+#include "platform/tween/ImageFade.h"
+
 #include <algorithm>
 
 #include "foundation/PermissionManager.h"
@@ -52,26 +54,9 @@ platform::Routine SplashLogo::ShowSplash() {
     SplashEnd();
 }
 
+// The splash fades its images painted black (the shared fade of the interface effects).
 platform::Routine SplashLogo::StartFade(platform::Ref<platform::Image> image, float targetValue, float duration) {
-    platform::Image* img = image.get();
-    if (!img) co_return;
-    float alpha = img->color.a;
-    const float direction = alpha > targetValue ? -1.f : 1.f;
-    // For the targets 0 and 1 this is "target - 0.005"; scaled by the direction so that a fade
-    // down to any other target ends too.
-    const float limit = targetValue * direction - 0.005f;
-    const float start = alpha;
-    float elapsed = 0;
-    while (alpha * direction < limit) {
-        elapsed += platform::Time::deltaTime();
-        const float t = duration > 0 ? elapsed / duration : 1.f;
-        alpha = platform::Mathf::Lerp(start, targetValue, t);
-        img = image.get();
-        if (!img) co_return;
-        img->color = platform::Color(0, 0, 0, alpha);
-        img->SetAllDirty();
-        co_await platform::NextFrame();
-    }
+    return platform::FadeImageAlpha(image, targetValue, duration, platform::Color::black);
 }
 
 KESTREL_COMPONENT(SplashLogo);
