@@ -16,12 +16,14 @@
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
+#include "platform/math/Random.h"
 #include "platform/script/ScriptRunner.h"
 
 namespace kestrel {
 namespace {
 
-constexpr int kDefaultHeadlessFrames = 300;
+// Long enough for the loading screen, the logos and the permission check to reach the AR scene.
+constexpr int kDefaultHeadlessFrames = 1800;
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -40,6 +42,16 @@ void AddOptions(CLI::App& app, RunOptions& o) {
     app.add_option("--render", o.render, "Renderer: auto, gl or none")->check(CLI::IsMember({"auto", "gl", "none"}));
     app.add_option("--camera", o.camera, "Camera source: webcam:N, file:PATH, images:DIR, synthetic[:SEED], none");
     app.add_option("--set", o.settings, "Override a setting: KEY=VALUE (repeatable)");
+    app.add_option("--screenshot-at", o.screenshotAt, "Write a PNG of frame FRAME to FILE: FRAME:FILE (repeatable)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                const auto colon = v.find(':');
+                const bool digits = colon != std::string::npos && colon > 0 && colon <= 9 &&
+                                    v.find_first_not_of("0123456789") == colon && colon + 1 < v.size();
+                if (!digits || std::stoll(v.substr(0, colon)) < 1) return "takes FRAME:FILE with a frame number from 1";
+                return {};
+            },
+            "FRAME:FILE"));
     app.add_option("--language-server", o.languageServer, "Base address of the language server");
     app.add_option("--storage-url", o.storageUrl, "Base address of the remote file storage");
     app.add_option("--signed-url-endpoint", o.signedUrlEndpoint, "Address that signs storage addresses");
@@ -153,6 +165,9 @@ int Run(const RunOptions& o) {
     }
 
     const bool windowed = !o.headless && HasDisplay() && WindowRunner();
+    // Headless runs repeat exactly: the same seed unless a setting gives another.
+    if (platform::Settings::Has("random.seed") || !windowed)
+        platform::Random::InitState(platform::Settings::GetInt("random.seed", 1));
     platform::Engine::Options engineOptions;
     engineOptions.wallClock = windowed;
     platform::Engine engine(engineOptions);

@@ -22,6 +22,7 @@ struct RunOptions {
     std::string render = "auto";
     std::string camera;
     std::vector<std::string> settings;  // KEY=VALUE overrides
+    std::vector<std::string> screenshotAt;  // FRAME:FILE, PNGs of rendered frames
     // Deployment addresses (settings languageServer, storageUrl, signedUrlEndpoint, metadataUrl,
     // streamingUrl); empty: not given on the command line.
     std::string languageServer, storageUrl, signedUrlEndpoint, metadataUrl, streamingUrl;

@@ -10,71 +10,17 @@
 
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
+#include "platform/text/Utf8.h"
 
 namespace platform {
 namespace {
 
 constexpr float kMinFontSize = 1;
 constexpr float kMaxFontSize = 1000;
-constexpr char32_t kReplacement = 0xFFFD;
 // Enough for every character of several scripts at a few sizes; arbitrary input cannot grow it without end.
 constexpr std::size_t kMaxCachedAdvances = 1 << 16;
 
-// Invisible format characters (joiners, direction marks and controls, BOM). Shown as nothing when a
-// font has no glyph for them, as the Unicode Standard asks of default-ignorable characters.
-bool IsIgnorable(char32_t c) {
-    return c == 0x00AD || c == 0x034F || c == 0x061C || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
-}
-
 bool UsableSize(float size) { return std::isfinite(size) && size >= kMinFontSize && size <= kMaxFontSize; }
-
-// Decodes one character at text[i] and advances i; a byte that does not start a well-formed
-// sequence is U+FFFD and skipped alone.
-char32_t NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int need = 0;
-    char32_t c = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        need = 1;
-        c = b0 & 0x1F;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        need = 2;
-        c = b0 & 0x0F;
-        if (b0 == 0xE0) lo = 0xA0;
-        if (b0 == 0xED) hi = 0x9F;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        need = 3;
-        c = b0 & 0x07;
-        if (b0 == 0xF0) lo = 0x90;
-        if (b0 == 0xF4) hi = 0x8F;
-    } else {
-        ++i;
-        return kReplacement;
-    }
-    std::size_t j = i + 1;
-    for (int k = 0; k < need; ++k, ++j) {
-        if (j >= text.size()) {
-            i = j;
-            return kReplacement;
-        }
-        const auto b = static_cast<unsigned char>(text[j]);
-        if (b < lo || b > hi) {
-            i = j;
-            return kReplacement;
-        }
-        lo = 0x80;
-        hi = 0xBF;
-        c = (c << 6) | (b & 0x3F);
-    }
-    i = j;
-    return c;
-}
 
 }  // namespace
 
@@ -104,7 +50,7 @@ struct TextMeasure::Impl {
         std::size_t f = FaceFor(c);
         FT_UInt glyph = 0;
         if (f == faces.size()) {
-            if (IsIgnorable(c)) return 0;
+            if (IsIgnorableFormatCharacter(c)) return 0;
             f = 0;  // the first font's missing-glyph box, as a label would draw it
         } else {
             glyph = FT_Get_Char_Index(faces[f], c);

@@ -1,0 +1,5 @@
+#include "content/mainVoices.h"
+
+void mainVoices::Describe(platform::TypeInfo<mainVoices>& t) { t.Field("aSource", &mainVoices::aSource); }
+
+KESTREL_COMPONENT(mainVoices);
