@@ -1,0 +1,844 @@
+// The card tracker against a brute-force baseline (features matched against every card on every
+// frame, then RANSAC), on seeded synthetic sequences, in the same run: recognition by coverage
+// and tilt, false finds on card-free frames, corner accuracy, still-card jitter, frames to
+// "lost", time per frame on one core, and detection time with 1,000 cards against 10.
+//
+//   bench_tracking [--quick] [--table FILE] [google benchmark flags]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sched.h>
+
+#include <benchmark/benchmark.h>
+#include <opencv2/calib3d.hpp>
+#include <opencv2/features2d.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include "CardArt.h"
+#include "platform/log/Log.h"
+#include "platform/tracking/CameraSource.h"
+#include "platform/tracking/ReferenceDatabase.h"
+#include "platform/tracking/SyntheticCamera.h"
+#include "platform/tracking/Tracker.h"
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+struct BenchOptions {
+    int trials = 16;               // per coverage x tilt cell
+    int negatives = 10000;         // card-free frames for the tracker
+    int baselineNegatives = 500;   // ... and for the baseline (it is slow)
+    int accuracyFrames = 900;      // per random sequence (4 sequences)
+    std::string tableFile;
+};
+BenchOptions gOpt;
+
+const cv::Size kFrame(640, 480);
+const std::vector<double> kCoverages = {0.05, 0.10, 0.20, 0.40, 0.60};
+const std::vector<double> kTilts = {0, 30, 45, 60, 70};
+
+// ---------------------------------------------------------------- fixtures
+
+struct Fixture {
+    std::vector<cv::Mat> pictures;
+    std::vector<std::string> names;
+    std::vector<cv::Mat> desks;
+    std::shared_ptr<ReferenceDatabase> all, ten, thousand;
+    std::unique_ptr<SyntheticCamera> camera;  // over `pictures` and `desks`
+};
+
+std::shared_ptr<ReferenceDatabase> BuildDatabase(const std::vector<cv::Mat>& pictures, const std::vector<std::string>& names) {
+    std::vector<ReferenceTarget> targets;
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        ReferenceTarget t;
+        t.name = names[i];
+        t.picture = ToGrey(pictures[i]);
+        t.physicalWidth = 0.063;
+        targets.push_back(std::move(t));
+    }
+    auto db = std::make_shared<ReferenceDatabase>();
+    db->Build(std::move(targets), KESTREL_BENCH_CACHE_DIR);
+    return db;
+}
+
+Fixture& Fx() {
+    static Fixture* fx = [] {
+        auto* f = new Fixture;
+        fs::path cards = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "cards";
+        std::vector<fs::path> files;
+        for (const auto& e : fs::directory_iterator(cards))
+            if (e.path().extension() == ".png") files.push_back(e.path());
+        std::sort(files.begin(), files.end());
+        f->pictures = LoadPictures(cards);
+        for (const auto& p : files) f->names.push_back(p.stem().string());
+        f->desks = LoadPictures(cards / "backgrounds");
+        for (int i = 0; i < 12; ++i) f->desks.push_back(kestrel::cards::DrawBackground(std::uint32_t(100 + i), {800, 600}));
+        auto t0 = Clock::now();
+        f->all = BuildDatabase(f->pictures, f->names);
+        std::vector<cv::Mat> pics(f->pictures.begin(), f->pictures.begin() + 10);
+        std::vector<std::string> names(f->names.begin(), f->names.begin() + 10);
+        f->ten = BuildDatabase(pics, names);
+        // 990 more cards of the same kind, drawn once and kept beside the database cache.
+        fs::path extra = fs::path(KESTREL_BENCH_CACHE_DIR) / "extra";
+        fs::create_directories(extra);
+        for (int i = 0; i < 990; ++i) {
+            auto spec = kestrel::cards::ExtraCard(i);
+            fs::path file = extra / (spec.id + ".png");
+            cv::Mat card;
+            if (fs::exists(file)) card = cv::imread(file.string(), cv::IMREAD_GRAYSCALE);
+            if (card.empty()) {
+                card = ToGrey(kestrel::cards::DrawCard(spec, {288, 400}));
+                cv::imwrite(file.string(), card);
+            }
+            pics.push_back(card);
+            names.push_back(spec.id);
+        }
+        f->thousand = BuildDatabase(pics, names);
+        std::fprintf(stderr, "reference databases ready in %.1f s (%d, %d and %d features)\n", Ms(t0, Clock::now()) / 1000,
+                     f->all->FeatureCount(), f->ten->FeatureCount(), f->thousand->FeatureCount());
+        f->camera = std::make_unique<SyntheticCamera>(f->pictures, f->desks, SyntheticScenario{});
+        return f;
+    }();
+    return *fx;
+}
+
+// ---------------------------------------------------------------- the baseline
+
+bool SaneQuad(const CardCorners& q, double minArea) {
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        cv::Point2f a = q[i], b = q[(i + 1) % 4], c = q[(i + 2) % 4];
+        if (double(b.x - a.x) * (c.y - b.y) - double(b.y - a.y) * (c.x - b.x) <= 0) return false;
+        area += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return area / 2 >= minArea;
+}
+
+CardCorners Corners(const cv::Matx33d& h, cv::Size s) {
+    auto map = [&](float x, float y) {
+        cv::Vec3d r = h * cv::Vec3d(x, y, 1);
+        return cv::Point2f(float(r[0] / r[2]), float(r[1] / r[2]));
+    };
+    return {map(-0.5f, -0.5f), map(s.width - 0.5f, -0.5f), map(s.width - 0.5f, s.height - 0.5f), map(-0.5f, s.height - 0.5f)};
+}
+
+struct Detection {
+    int target;
+    CardCorners corners;
+};
+
+// Nearest and second-nearest of every query among `refs` (32-byte descriptors), by brute force
+// with the popcount instruction where the CPU has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target_clones("popcnt", "default")))
+#endif
+void NearestTwo(const cv::Mat& queries, const cv::Mat& refs, std::vector<cv::Vec3i>& out) {
+    out.assign(std::size_t(queries.rows), cv::Vec3i(-1, 1 << 20, 1 << 20));
+    for (int q = 0; q < queries.rows; ++q) {
+        std::uint64_t a[4];
+        std::memcpy(a, queries.ptr(q), 32);
+        int best = 1 << 20, second = 1 << 20, index = -1;
+        for (int r = 0; r < refs.rows; ++r) {
+            std::uint64_t b[4];
+            std::memcpy(b, refs.ptr(r), 32);
+            int d = __builtin_popcountll(a[0] ^ b[0]) + __builtin_popcountll(a[1] ^ b[1]) + __builtin_popcountll(a[2] ^ b[2]) +
+                    __builtin_popcountll(a[3] ^ b[3]);
+            if (d < second) {
+                if (d < best) {
+                    second = best;
+                    best = d;
+                    index = r;
+                } else {
+                    second = d;
+                }
+            }
+        }
+        out[std::size_t(q)] = cv::Vec3i(index, best, second);
+    }
+}
+
+// Every frame: the same features, matched by brute force against every card (nearest two, ratio
+// test), then RANSAC per card; the same geometric checks, no tracking, no appearance check.
+class Baseline {
+public:
+    explicit Baseline(std::shared_ptr<const ReferenceDatabase> db) : db_(std::move(db)) {
+        orb_ = cv::ORB::create(1000, 1.3f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+        for (const auto& t : db_->Targets()) descriptors_.push_back(db_->Descriptors().rowRange(t.firstFeature, t.firstFeature + t.featureCount));
+    }
+
+    std::vector<Detection> Detect(const cv::Mat& image) {
+        cv::Mat grey = ToGrey(image);
+        std::vector<cv::KeyPoint> kps;
+        cv::Mat desc;
+        orb_->detectAndCompute(grey, cv::noArray(), kps, desc);
+        std::vector<Detection> out;
+        if (desc.empty()) return out;
+        std::vector<cv::Vec3i> nearest;
+        for (std::size_t t = 0; t < descriptors_.size(); ++t) {
+            NearestTwo(desc, descriptors_[t], nearest);
+            std::vector<cv::Point2f> ref, img;
+            const auto& target = db_->Targets()[t];
+            for (int q = 0; q < desc.rows; ++q) {
+                const cv::Vec3i& m = nearest[std::size_t(q)];
+                if (m[0] < 0 || m[1] > 70 || m[1] >= 0.8 * m[2]) continue;
+                ref.push_back(db_->Point(target.firstFeature + m[0]));
+                img.push_back(kps[std::size_t(q)].pt);
+            }
+            if (ref.size() < 10) continue;
+            std::vector<unsigned char> inl;
+            cv::Mat h = cv::findHomography(ref, img, cv::RANSAC, 5.0, inl, 2000, 0.995);
+            if (h.empty() || std::count(inl.begin(), inl.end(), 1) < 14) continue;
+            CardCorners q = Corners(cv::Matx33d(h), target.pictureSize);
+            if (!SaneQuad(q, 0.004 * grey.total())) continue;
+            out.push_back({int(t), q});
+        }
+        return out;
+    }
+
+private:
+    std::shared_ptr<const ReferenceDatabase> db_;
+    cv::Ptr<cv::ORB> orb_;
+    std::vector<cv::Mat> descriptors_;
+};
+
+// ---------------------------------------------------------------- scenarios
+
+double MeanCornerError(const CardCorners& a, const std::array<cv::Point2f, 4>& b) {
+    double e = 0;
+    for (int i = 0; i < 4; ++i) e += cv::norm(a[i] - b[i]);
+    return e / 4;
+}
+
+// One card put somewhere it fits whole, at the given coverage and tilt, held nearly still.
+// `fits` tells whether such a place was found (a large card at a steep tilt may not fit).
+SyntheticScenario StillCard(double coverage, double tilt, std::uint64_t seed, int frames, int& picture, double noise, double blur,
+                            bool* fits = nullptr) {
+    Fixture& fx = Fx();
+    cv::RNG rng(seed * 7919 + 17);
+    SyntheticScenario sc;
+    sc.size = kFrame;
+    sc.frames = frames;
+    sc.seed = std::uint32_t(seed);
+    sc.background = rng.uniform(0, 1000);
+    sc.effects.noiseSigma = noise;
+    sc.effects.blurPx = blur;
+    sc.effects.blurAngleDeg = rng.uniform(0.0, 180.0);
+    sc.effects.lightAmplitude = blur > 0 ? 0.15 : 0.0;
+    sc.effects.lightPeriodFrames = 24;
+    sc.effects.lightGradient = blur > 0 ? rng.uniform(-0.3, 0.3) : 0.0;
+    picture = rng.uniform(0, int(fx.pictures.size()));
+    fx.camera->SetScenario(sc);
+    SyntheticKey key;
+    std::array<cv::Point2f, 4> corners;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        key.x = rng.uniform(0.25, 0.75);
+        key.y = rng.uniform(0.25, 0.75);
+        key.coverage = coverage;
+        key.tiltDeg = tilt;
+        key.tiltAxisDeg = rng.uniform(0.0, 180.0);
+        key.rollDeg = rng.uniform(-180.0, 180.0);
+        if (!fx.camera->Project(key, fx.camera->PictureSize(picture), corners)) continue;
+        bool inside = true;
+        for (const auto& c : corners) inside = inside && c.x > 3 && c.y > 3 && c.x < kFrame.width - 3 && c.y < kFrame.height - 3;
+        if (fits) *fits = inside;
+        if (inside) break;
+    }
+    SyntheticCard card;
+    card.picture = picture;
+    SyntheticKey end = key;
+    end.frame = frames - 1;
+    end.x += 0.004 * frames / 5.0 * (rng.uniform(0, 2) ? 1 : -1) * (blur > 0 ? 1 : 0);
+    card.keys = {key, end};
+    sc.cards.push_back(card);
+    return sc;
+}
+
+struct Percentiles {
+    double median = 0, p95 = 0;
+    int n = 0;
+};
+Percentiles Summarise(std::vector<double> v) {
+    Percentiles p;
+    p.n = int(v.size());
+    if (v.empty()) return p;
+    std::sort(v.begin(), v.end());
+    p.median = v[v.size() / 2];
+    p.p95 = v[std::min(v.size() - 1, std::size_t(std::ceil(0.95 * v.size())) - 1)];
+    return p;
+}
+
+// ---------------------------------------------------------------- quality runs
+
+struct Cell {
+    int tracker = 0, baseline = 0, trials = 0, unplaceable = 0;
+};
+struct Quality {
+    std::map<std::pair<int, int>, Cell> recognition;  // (coverage index, tilt index)
+    std::vector<double> trackerFoundMs, baselineMs;    // frames where a new card was found
+    int wrongTracker = 0, wrongBaseline = 0;           // another card reported
+    int falseTracker = 0, negFramesTracker = 0, falseBaseline = 0, negFramesBaseline = 0;
+    long trackedFrames = 0, within5 = 0, trackedFull = 0, within5Full = 0, wrongInstances = 0;
+    std::vector<double> jitterTracker, jitterBaseline;
+    std::vector<int> lostCut, lostSlide;
+    int lostEarly = 0;
+};
+Quality gQ;
+
+void RunRecognition() {
+    Fixture& fx = Fx();
+    Tracker tracker;
+    tracker.SetDatabase(fx.all);
+    Baseline baseline(fx.all);
+    for (std::size_t ci = 0; ci < kCoverages.size(); ++ci)
+        for (std::size_t ti = 0; ti < kTilts.size(); ++ti)
+            for (int k = 0; k < gOpt.trials; ++k) {
+                int picture = 0;
+                std::uint64_t seed = ci * 100000 + ti * 1000 + std::uint64_t(k) + 1;
+                bool fits = false;
+                SyntheticScenario sc = StillCard(kCoverages[ci], kTilts[ti], seed, 5, picture, 3.0, 2.5, &fits);
+                Cell& cell = gQ.recognition[{int(ci), int(ti)}];
+                if (!fits) {
+                    ++cell.unplaceable;  // no place in the frame holds the whole card
+                    continue;
+                }
+                fx.camera->SetScenario(sc);
+                tracker.Reset();
+                ++cell.trials;
+                bool tFound = false, bFound = false;
+                CameraFrame frame;
+                for (int f = 0; f < 5 && !(tFound && bFound); ++f) {
+                    if (!fx.camera->Read(frame)) break;
+                    if (!tFound) {
+                        TrackerResult r = tracker.Process(frame);
+                        for (const auto& e : r.events)
+                            if (e.type == TrackingEventType::Found) {
+                                if (e.target == picture) {
+                                    tFound = true;
+                                    gQ.trackerFoundMs.push_back(r.stats.totalMs);
+                                } else {
+                                    ++gQ.wrongTracker;
+                                }
+                            }
+                    }
+                    if (!bFound) {
+                        auto t0 = Clock::now();
+                        auto dets = baseline.Detect(frame.image);
+                        gQ.baselineMs.push_back(Ms(t0, Clock::now()));
+                        for (const auto& d : dets) {
+                            if (d.target == picture) bFound = true;
+                            else ++gQ.wrongBaseline;
+                        }
+                    }
+                }
+                cell.tracker += tFound;
+                cell.baseline += bFound;
+            }
+}
+
+// A desk seen by a hand-held camera: slow pan, turn and zoom, with blur, noise and light.
+class DeskCamera {
+public:
+    DeskCamera(const cv::Mat& desk, std::uint64_t seed) : desk_(desk), rng_(seed) {
+        for (auto* k : {&a_, &b_}) {
+            k->x = rng_.uniform(0.3, 0.7) * desk.cols;
+            k->y = rng_.uniform(0.3, 0.7) * desk.rows;
+            k->angle = rng_.uniform(-30.0, 30.0);
+            k->zoom = rng_.uniform(0.7, 1.6);
+            k->tilt = rng_.uniform(-0.0006, 0.0006);
+        }
+        noise_ = rng_.uniform(1.5, 4.0);
+        blur_ = rng_.uniform(0.0, 3.0);
+    }
+    cv::Mat Frame(int i, int frames) {
+        double t = double(i) / std::max(1, frames - 1);
+        auto lerp = [&](double p, double q) { return p + (q - p) * t; };
+        double angle = lerp(a_.angle, b_.angle) * CV_PI / 180, zoom = lerp(a_.zoom, b_.zoom);
+        cv::Matx33d toDesk = cv::Matx33d(1, 0, lerp(a_.x, b_.x), 0, 1, lerp(a_.y, b_.y), 0, 0, 1) *
+                             cv::Matx33d(std::cos(angle) / zoom, -std::sin(angle) / zoom, 0, std::sin(angle) / zoom, std::cos(angle) / zoom, 0,
+                                         lerp(a_.tilt, b_.tilt), 0, 1) *
+                             cv::Matx33d(1, 0, -kFrame.width / 2.0, 0, 1, -kFrame.height / 2.0, 0, 0, 1);
+        cv::Mat frame;
+        cv::warpPerspective(desk_, frame, cv::Mat(toDesk), kFrame, cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REFLECT);
+        if (blur_ > 1) cv::GaussianBlur(frame, frame, {0, 0}, blur_ / 2);
+        frame.convertTo(frame, -1, 1.0 + 0.15 * std::sin(i * 0.2), 0);
+        cv::Mat noise(frame.size(), CV_16SC3);
+        rng_.fill(noise, cv::RNG::NORMAL, 0, noise_);
+        cv::Mat wide;
+        frame.convertTo(wide, CV_16SC3);
+        wide += noise;
+        wide.convertTo(frame, CV_8UC3);
+        return frame;
+    }
+
+private:
+    struct Key {
+        double x, y, angle, zoom, tilt;
+    };
+    cv::Mat desk_;
+    cv::RNG rng_;
+    Key a_{}, b_{};
+    double noise_ = 2, blur_ = 0;
+};
+
+void RunNegatives() {
+    Fixture& fx = Fx();
+    Tracker tracker;
+    tracker.SetDatabase(fx.all);
+    Baseline baseline(fx.all);
+    const int kSequence = 50;
+    int sequences = (gOpt.negatives + kSequence - 1) / kSequence;
+    int baselineEvery = std::max(1, gOpt.negatives / std::max(1, gOpt.baselineNegatives));
+    for (int s = 0; s < sequences; ++s) {
+        cv::Mat desk = kestrel::cards::DrawBackground(std::uint32_t(5000 + s), {900, 700});
+        DeskCamera cam(desk, std::uint64_t(s) + 1);
+        tracker.Reset();
+        for (int i = 0; i < kSequence; ++i) {
+            CameraFrame frame;
+            frame.image = cam.Frame(i, kSequence);
+            frame.index = s * kSequence + i;
+            frame.timestamp = frame.index / 30.0;
+            TrackerResult r = tracker.Process(frame);
+            ++gQ.negFramesTracker;
+            for (const auto& e : r.events) gQ.falseTracker += e.type == TrackingEventType::Found;
+            if (frame.index % baselineEvery == 0) {
+                ++gQ.negFramesBaseline;
+                gQ.falseBaseline += baseline.Detect(frame.image).empty() ? 0 : 1;
+            }
+        }
+    }
+}
+
+void RunAccuracy() {
+    Fixture& fx = Fx();
+    for (std::uint32_t seed = 11; seed <= 14; ++seed) {
+        SyntheticScenario sc = SyntheticScenario::Random(seed, int(fx.pictures.size()), gOpt.accuracyFrames, kFrame);
+        sc.background = int(seed);
+        fx.camera->SetScenario(sc);
+        Tracker tracker;
+        tracker.SetDatabase(fx.all);
+        CameraFrame frame;
+        while (fx.camera->Read(frame)) {
+            tracker.Process(frame);
+            const auto& truth = fx.camera->Truth();
+            for (const auto& inst : tracker.Instances()) {
+                double best = 1e9;
+                double share = 0;
+                for (const auto& t : truth) {
+                    if (!t.inScene || t.picture != inst.target) continue;
+                    double e = MeanCornerError(inst.corners, t.corners);
+                    if (e < best) {
+                        best = e;
+                        share = t.visibleShare;
+                    }
+                }
+                if (best > 1e8 || best > 100) {
+                    ++gQ.wrongInstances;
+                    continue;
+                }
+                ++gQ.trackedFrames;
+                gQ.within5 += best <= 5.0;
+                if (share >= 0.95) {
+                    ++gQ.trackedFull;
+                    gQ.within5Full += best <= 5.0;
+                }
+            }
+        }
+    }
+}
+
+double Rms(const std::vector<CardCorners>& series) {
+    if (series.size() < 2) return -1;
+    double sum = 0;
+    for (int c = 0; c < 4; ++c) {
+        cv::Point2d mean(0, 0);
+        for (const auto& q : series) mean += cv::Point2d(q[c]);
+        mean *= 1.0 / series.size();
+        for (const auto& q : series) sum += std::pow(cv::norm(cv::Point2d(q[c]) - mean), 2);
+    }
+    return std::sqrt(sum / (4.0 * series.size()));
+}
+
+void RunJitter() {
+    Fixture& fx = Fx();
+    Baseline baseline(fx.all);
+    int k = 0;
+    for (double coverage : {0.10, 0.25})
+        for (double tilt : {0.0, 30.0, 55.0}) {
+            int picture = 0;
+            SyntheticScenario sc = StillCard(coverage, tilt, 900 + std::uint64_t(k++), 120, picture, 2.5, 0.0);
+            fx.camera->SetScenario(sc);
+            Tracker tracker;
+            tracker.SetDatabase(fx.all);
+            std::vector<CardCorners> ours, theirs;
+            CameraFrame frame;
+            int f = 0;
+            while (fx.camera->Read(frame)) {
+                tracker.Process(frame);
+                auto inst = tracker.Instances();
+                if (f >= 20 && inst.size() == 1) ours.push_back(inst[0].corners);
+                if (f >= 20 && f % 2 == 0)
+                    for (const auto& d : baseline.Detect(frame.image))
+                        if (d.target == picture) theirs.push_back(d.corners);
+                ++f;
+            }
+            gQ.jitterTracker.push_back(ours.size() > 80 ? Rms(ours) : 99.0);
+            gQ.jitterBaseline.push_back(theirs.size() > 20 ? Rms(theirs) : 99.0);
+        }
+}
+
+void RunLost() {
+    Fixture& fx = Fx();
+    for (int k = 0; k < 2 * gOpt.trials; ++k) {
+        bool slide = k % 2 == 1;
+        int picture = 0;
+        SyntheticScenario sc = StillCard(0.15, 25, 7000 + std::uint64_t(k), 70, picture, 2.5, 1.0);
+        SyntheticCard& card = sc.cards[0];
+        SyntheticKey hold = card.keys[0];
+        hold.frame = 30;
+        card.keys = {card.keys[0], hold};
+        if (slide) {
+            SyntheticKey out = hold;
+            out.frame = 40;
+            out.x = -0.6;
+            card.keys.push_back(out);
+        }
+        fx.camera->SetScenario(sc);
+        Tracker tracker;
+        tracker.SetDatabase(fx.all);
+        CameraFrame frame;
+        int firstOut = -1, lostAt = -1;
+        bool found = false;
+        while (fx.camera->Read(frame)) {
+            TrackerResult r = tracker.Process(frame);
+            const auto& t = fx.camera->Truth()[0];
+            bool inView = t.inScene && t.visibleShare > 0;
+            if (!inView && firstOut < 0) firstOut = int(frame.index);
+            for (const auto& e : r.events) {
+                if (e.type == TrackingEventType::Found) found = true;
+                if (e.type == TrackingEventType::Lost && lostAt < 0) lostAt = int(frame.index);
+            }
+        }
+        if (!found) continue;
+        if (lostAt >= 0 && lostAt < firstOut) {
+            ++gQ.lostEarly;  // lost while partly in view (sliding out)
+            (slide ? gQ.lostSlide : gQ.lostCut).push_back(0);
+            continue;
+        }
+        int frames = lostAt < 0 ? 99 : lostAt - firstOut + 1;
+        (slide ? gQ.lostSlide : gQ.lostCut).push_back(frames);
+    }
+}
+
+// ---------------------------------------------------------------- timed runs (Google Benchmark)
+
+std::map<std::string, std::vector<double>> gSamples;
+
+// Four cards in the four quarters of the frame, drifting slowly.
+SyntheticScenario FourCards() {
+    SyntheticScenario sc;
+    sc.size = kFrame;
+    sc.frames = 100000;
+    sc.background = 3;
+    sc.effects.noiseSigma = 2.5;
+    const double xs[4] = {0.27, 0.73, 0.27, 0.73}, ys[4] = {0.28, 0.28, 0.72, 0.72};
+    for (int i = 0; i < 4; ++i) {
+        SyntheticCard c;
+        c.picture = i * 5;
+        for (int f = 0; f <= 600; f += 60) {
+            SyntheticKey k;
+            k.frame = f;
+            k.x = xs[i] + 0.03 * std::sin(f * 0.05 + i);
+            k.y = ys[i] + 0.03 * std::cos(f * 0.04 + i);
+            k.coverage = 0.08;
+            k.tiltDeg = 20 + 10 * std::sin(f * 0.03 + i);
+            k.tiltAxisDeg = 40.0 * i;
+            k.rollDeg = 90 + 15 * std::sin(f * 0.02 + i);
+            c.keys.push_back(k);
+        }
+        sc.cards.push_back(c);
+    }
+    return sc;
+}
+
+void BM_FourCardsTracked_Tracker(benchmark::State& state) {
+    Fixture& fx = Fx();
+    fx.camera->SetScenario(FourCards());
+    Tracker tracker;
+    tracker.SetDatabase(fx.all);
+    CameraFrame frame;
+    for (int i = 0; i < 90 && int(tracker.Instances().size()) < 4; ++i) {
+        fx.camera->Read(frame);
+        tracker.Process(frame);
+    }
+    state.counters["tracked"] = double(tracker.Instances().size());
+    auto& samples = gSamples["four_tracker"];
+    for (auto _ : state) {
+        fx.camera->Read(frame);
+        auto t0 = Clock::now();
+        tracker.Process(frame);
+        double ms = Ms(t0, Clock::now());
+        state.SetIterationTime(ms / 1000);
+        samples.push_back(ms);
+    }
+    gSamples["four_tracker_count"].push_back(double(tracker.Instances().size()));
+}
+
+void BM_FourCardsTracked_Baseline(benchmark::State& state) {
+    Fixture& fx = Fx();
+    fx.camera->SetScenario(FourCards());
+    Baseline baseline(fx.all);
+    CameraFrame frame;
+    for (int i = 0; i < 90; ++i) fx.camera->Read(frame);
+    auto& samples = gSamples["four_baseline"];
+    for (auto _ : state) {
+        fx.camera->Read(frame);
+        auto t0 = Clock::now();
+        auto d = baseline.Detect(frame.image);
+        double ms = Ms(t0, Clock::now());
+        benchmark::DoNotOptimize(d);
+        state.SetIterationTime(ms / 1000);
+        samples.push_back(ms);
+    }
+}
+
+// A new card in every iteration: the tracker starts empty and must find it in this frame.
+void NewCardFrame(int i, CameraFrame& frame, int& picture) {
+    Fixture& fx = Fx();
+    cv::RNG rng(std::uint64_t(i) * 31 + 5);
+    SyntheticScenario sc = StillCard(rng.uniform(0.1, 0.4), rng.uniform(0.0, 45.0), 40000 + std::uint64_t(i), 1, picture, 2.5, 1.5);
+    fx.camera->SetScenario(sc);
+    fx.camera->Read(frame);
+}
+
+void BM_NewCardDetected_Tracker(benchmark::State& state) {
+    Fixture& fx = Fx();
+    Tracker tracker;
+    tracker.SetDatabase(fx.all);
+    auto& samples = gSamples["new_tracker"];
+    int i = 0, found = 0;
+    for (auto _ : state) {
+        CameraFrame frame;
+        int picture = 0;
+        NewCardFrame(i++, frame, picture);
+        tracker.Reset();
+        auto t0 = Clock::now();
+        TrackerResult r = tracker.Process(frame);
+        double ms = Ms(t0, Clock::now());
+        state.SetIterationTime(ms / 1000);
+        bool hit = false;
+        for (const auto& e : r.events) hit = hit || (e.type == TrackingEventType::Found && e.target == picture);
+        if (hit) samples.push_back(ms);
+        found += hit;
+    }
+    state.counters["found"] = found;
+}
+
+void BM_NewCardDetected_Baseline(benchmark::State& state) {
+    Fixture& fx = Fx();
+    Baseline baseline(fx.all);
+    auto& samples = gSamples["new_baseline"];
+    int i = 0, found = 0;
+    for (auto _ : state) {
+        CameraFrame frame;
+        int picture = 0;
+        NewCardFrame(i++, frame, picture);
+        auto t0 = Clock::now();
+        auto dets = baseline.Detect(frame.image);
+        double ms = Ms(t0, Clock::now());
+        state.SetIterationTime(ms / 1000);
+        bool hit = false;
+        for (const auto& d : dets) hit = hit || d.target == picture;
+        if (hit) samples.push_back(ms);
+        found += hit;
+    }
+    state.counters["found"] = found;
+}
+
+void DetectWith(benchmark::State& state, std::shared_ptr<ReferenceDatabase> db, const std::string& key) {
+    Tracker tracker;
+    tracker.SetDatabase(db);
+    auto& samples = gSamples[key];
+    int i = 0, found = 0;
+    for (auto _ : state) {
+        CameraFrame frame;
+        int picture = 0;
+        // Cards of the ten that both databases share.
+        do {
+            NewCardFrame(i++ * 7 + 3, frame, picture);
+        } while (picture >= 10);
+        tracker.Reset();
+        TrackerResult r = tracker.Process(frame);
+        state.SetIterationTime(r.stats.detectMs / 1000);
+        samples.push_back(r.stats.detectMs);
+        for (const auto& e : r.events) found += e.type == TrackingEventType::Found && e.target == picture;
+    }
+    state.counters["found"] = found;
+    gSamples[key + "_found"].push_back(found);
+    gSamples[key + "_trials"].push_back(double(state.iterations()));
+}
+
+void BM_Detection_10Cards(benchmark::State& state) { DetectWith(state, Fx().ten, "detect10"); }
+void BM_Detection_1000Cards(benchmark::State& state) { DetectWith(state, Fx().thousand, "detect1000"); }
+
+// ---------------------------------------------------------------- the table
+
+std::string Pct(double num, double den) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.1f %%", den > 0 ? 100.0 * num / den : 0.0);
+    return b;
+}
+
+std::string Fmt(const char* f, double v) {
+    char b[64];
+    std::snprintf(b, sizeof b, f, v);
+    return b;
+}
+
+std::string Table() {
+    std::ostringstream o;
+    auto four = Summarise(gSamples["four_tracker"]), fourB = Summarise(gSamples["four_baseline"]);
+    auto fresh = Summarise(gSamples["new_tracker"]), freshB = Summarise(gSamples["new_baseline"]);
+    auto d10 = Summarise(gSamples["detect10"]), d1000 = Summarise(gSamples["detect1000"]);
+
+    int tr = 0, br = 0, n = 0;
+    for (std::size_t ci = 1; ci < kCoverages.size(); ++ci)
+        for (std::size_t ti = 0; ti < kTilts.size(); ++ti)
+            if (kTilts[ti] <= 60) {
+                const Cell& c = gQ.recognition[{int(ci), int(ti)}];
+                tr += c.tracker;
+                br += c.baseline;
+                n += c.trials;
+            }
+    double per10kT = gQ.negFramesTracker ? 10000.0 * gQ.falseTracker / gQ.negFramesTracker : 0;
+    double per10kB = gQ.negFramesBaseline ? 10000.0 * gQ.falseBaseline / gQ.negFramesBaseline : 0;
+    auto mean = [](const std::vector<double>& v) {
+        double s = 0;
+        for (double x : v) s += x;
+        return v.empty() ? 0.0 : s / v.size();
+    };
+    auto meanI = [](const std::vector<int>& v) {
+        double s = 0;
+        for (int x : v) s += x;
+        return v.empty() ? 0.0 : s / v.size();
+    };
+    auto maxI = [](const std::vector<int>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
+    auto maxD = [](const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); };
+
+    o << "| measure | goal | tracker | baseline | tracker vs baseline |\n|---|---|---|---|---|\n";
+    o << "| recognised within 5 frames, coverage >= 10 %, tilt <= 60 deg, noise + blur | >= 98 % | " << Pct(tr, n) << " (" << tr << "/" << n
+      << ") | " << Pct(br, n) << " (" << br << "/" << n << ") | |\n";
+    o << "| wrong card reported (recognition trials) | 0 | " << gQ.wrongTracker << " | " << gQ.wrongBaseline << " | |\n";
+    o << "| false \"found\" per 10,000 card-free frames | <= 1 | " << Fmt("%.1f", per10kT) << " (" << gQ.falseTracker << " in "
+      << gQ.negFramesTracker << ") | " << Fmt("%.1f", per10kB) << " (" << gQ.falseBaseline << " in " << gQ.negFramesBaseline << ") | |\n";
+    o << "| tracked frames with mean corner error <= 5 px | >= 90 % | " << Pct(gQ.within5, gQ.trackedFrames) << " of " << gQ.trackedFrames
+      << " | | |\n";
+    o << "| ... of those with the card wholly in view | | " << Pct(gQ.within5Full, gQ.trackedFull) << " of " << gQ.trackedFull << " | | |\n";
+    o << "| still-card jitter, RMS px (mean / worst of 6) | <= 0.3 | " << Fmt("%.3f", mean(gQ.jitterTracker)) << " / "
+      << Fmt("%.3f", maxD(gQ.jitterTracker)) << " | " << Fmt("%.3f", mean(gQ.jitterBaseline)) << " / " << Fmt("%.3f", maxD(gQ.jitterBaseline))
+      << " | |\n";
+    o << "| frames from leaving view to \"lost\": card removed (mean / max) | <= 3 | " << Fmt("%.2f", meanI(gQ.lostCut)) << " / "
+      << maxI(gQ.lostCut) << " | 1 (no tracking) | |\n";
+    o << "| ... card slid out of the frame (mean / max; 0 = lost while partly in view) | <= 3 | " << Fmt("%.2f", meanI(gQ.lostSlide))
+      << " / " << maxI(gQ.lostSlide) << " | 1 (no tracking) | |\n";
+    o << "| time per frame, 4 cards tracked, median / p95 ms | median <= 10 | " << Fmt("%.2f", four.median) << " / " << Fmt("%.2f", four.p95)
+      << " | " << Fmt("%.2f", fourB.median) << " / " << Fmt("%.2f", fourB.p95) << " | " << Fmt("%.1fx faster", fourB.median / std::max(1e-6, four.median))
+      << " |\n";
+    o << "| time per frame, new card detected, median / p95 ms | median <= 30 | " << Fmt("%.2f", fresh.median) << " / " << Fmt("%.2f", fresh.p95)
+      << " (" << fresh.n << " frames) | " << Fmt("%.2f", freshB.median) << " / " << Fmt("%.2f", freshB.p95) << " (" << freshB.n << " frames) | "
+      << Fmt("%.1fx faster", freshB.median / std::max(1e-6, fresh.median)) << " |\n";
+    auto first = [&](const char* key) { return gSamples[key].empty() ? 0.0 : gSamples[key].front(); };
+    o << "| detection time, 1,000 cards / 10 cards (median ms) | <= 2x | " << Fmt("%.2f", d1000.median) << " / " << Fmt("%.2f", d10.median)
+      << " = " << Fmt("%.2fx", d1000.median / std::max(1e-6, d10.median)) << " (found " << first("detect1000_found") << " / "
+      << first("detect10_found") << " of " << first("detect10_trials") << ") | | |\n";
+
+    o << "\nRecognition within 5 frames by coverage (rows) and tilt (columns), tracker / baseline, % of " << gOpt.trials
+      << " trials each (fewer in brackets where the whole card fits the frame only in some poses):\n\n";
+    o << "| coverage |";
+    for (double t : kTilts) o << " " << Fmt("%.0f deg", t) << " |";
+    o << "\n|---|";
+    for (std::size_t i = 0; i < kTilts.size(); ++i) o << "---|";
+    o << "\n";
+    for (std::size_t ci = 0; ci < kCoverages.size(); ++ci) {
+        o << "| " << Fmt("%.0f %%", kCoverages[ci] * 100) << " |";
+        for (std::size_t ti = 0; ti < kTilts.size(); ++ti) {
+            const Cell& c = gQ.recognition[{int(ci), int(ti)}];
+            if (c.trials == 0) {
+                o << " does not fit |";
+                continue;
+            }
+            o << " " << Fmt("%.0f", 100.0 * c.tracker / c.trials) << " / " << Fmt("%.0f", 100.0 * c.baseline / c.trials);
+            if (c.unplaceable > 0) o << " (" << c.trials << ")";
+            o << " |";
+        }
+        o << "\n";
+    }
+    return o.str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // One core: OpenCV's own threads off, and the process kept on the CPU it started on.
+    cv::setNumThreads(1);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(sched_getcpu(), &set);
+    sched_setaffinity(0, sizeof set, &set);
+
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--quick") {
+            gOpt.trials = 4;
+            gOpt.negatives = 1000;
+            gOpt.baselineNegatives = 100;
+            gOpt.accuracyFrames = 300;
+        } else if (a == "--table" && i + 1 < argc) {
+            gOpt.tableFile = argv[++i];
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int n = int(rest.size());
+    benchmark::Initialize(&n, rest.data());
+
+    Fx();
+    auto t0 = Clock::now();
+    RunRecognition();
+    std::fprintf(stderr, "recognition done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
+    RunNegatives();
+    std::fprintf(stderr, "card-free frames done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
+    RunAccuracy();
+    RunJitter();
+    RunLost();
+    std::fprintf(stderr, "accuracy, jitter and loss done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
+
+    benchmark::RegisterBenchmark("FourCardsTracked/Tracker", BM_FourCardsTracked_Tracker)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FourCardsTracked/Baseline", BM_FourCardsTracked_Baseline)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("NewCardDetected/Tracker", BM_NewCardDetected_Tracker)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("NewCardDetected/Baseline", BM_NewCardDetected_Baseline)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Detection/10Cards", BM_Detection_10Cards)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Detection/1000Cards", BM_Detection_1000Cards)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::string table = Table();
+    std::printf("\n%s", table.c_str());
+    if (!gOpt.tableFile.empty()) std::ofstream(gOpt.tableFile) << table;
+    return 0;
+}

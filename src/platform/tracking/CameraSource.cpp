@@ -1,0 +1,288 @@
+#include "platform/tracking/CameraSource.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <opencv2/core/utils/logger.hpp>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/videoio.hpp>
+
+#include "platform/folders/Folders.h"
+#include "platform/folders/Settings.h"
+#include "platform/log/Log.h"
+#include "platform/tracking/SyntheticCamera.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Larger pictures are refused rather than decoded (a folder of outside files).
+constexpr std::uintmax_t kMaxPictureBytes = 64u << 20;
+
+bool IsPictureFile(const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp";
+}
+
+// OpenCV and FFmpeg print their own warnings (a missing device, a broken file) on stderr; the
+// log line we write is the one message a failure gives.
+void QuietLibraries() {
+    static const bool once = [] {
+        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
+        setenv("OPENCV_FFMPEG_LOGLEVEL", "-8", 0);  // quiet, unless the user asked otherwise
+        return true;
+    }();
+    (void)once;
+}
+
+CameraIntrinsics IntrinsicsFor(const cv::Mat& image, double fovDeg) {
+    return CameraIntrinsics::FromFieldOfView(image.cols, image.rows, fovDeg);
+}
+
+class VideoCaptureSource final : public CameraSource {
+public:
+    VideoCaptureSource(cv::VideoCapture capture, std::string setting, bool live, const CameraOptions& options)
+        : capture_(std::move(capture)), setting_(std::move(setting)), live_(live), options_(options),
+          start_(std::chrono::steady_clock::now()) {}
+
+    bool Read(CameraFrame& frame) override {
+        if (ended_) return false;
+        cv::Mat image;
+        bool ok = false;
+        try {
+            ok = capture_.read(image);
+        } catch (const cv::Exception&) {
+            ok = false;
+        }
+        if (!ok || image.empty() || image.depth() != CV_8U) {
+            ended_ = true;
+            if (live_) Log::Error("Camera stopped delivering frames: " + setting_);
+            else if (index_ == 0) Log::Error("Video file could not be decoded: " + setting_.substr(5));
+            return false;
+        }
+        frame.image = image;
+        frame.index = index_++;
+        if (live_) {
+            frame.timestamp = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        } else {
+            double fps = capture_.get(cv::CAP_PROP_FPS);
+            if (!(fps > 1 && fps < 1000)) fps = options_.framesPerSecond;
+            frame.timestamp = double(frame.index) / fps;
+        }
+        frame.intrinsics = IntrinsicsFor(image, options_.fieldOfViewDeg);
+        return true;
+    }
+
+    std::string Describe() const override { return setting_; }
+
+private:
+    cv::VideoCapture capture_;
+    std::string setting_;
+    bool live_;
+    CameraOptions options_;
+    std::chrono::steady_clock::time_point start_;
+    std::int64_t index_ = 0;
+    bool ended_ = false;
+};
+
+class PictureFolderSource final : public CameraSource {
+public:
+    PictureFolderSource(std::vector<fs::path> files, std::string setting, const CameraOptions& options)
+        : files_(std::move(files)), setting_(std::move(setting)), options_(options) {}
+
+    bool Read(CameraFrame& frame) override {
+        while (next_ < files_.size()) {
+            const fs::path& file = files_[next_++];
+            std::error_code ec;
+            auto bytes = fs::file_size(file, ec);
+            cv::Mat image;
+            if (!ec && bytes <= kMaxPictureBytes) image = cv::imread(file.string(), cv::IMREAD_COLOR);
+            if (image.empty()) {
+                // A bad picture is skipped; the folder plays on.
+                Log::Error("Picture could not be decoded: " + file.string());
+                continue;
+            }
+            frame.image = image;
+            frame.index = index_++;
+            frame.timestamp = double(frame.index) / options_.framesPerSecond;
+            frame.intrinsics = IntrinsicsFor(image, options_.fieldOfViewDeg);
+            return true;
+        }
+        return false;
+    }
+
+    std::string Describe() const override { return setting_; }
+
+private:
+    std::vector<fs::path> files_;
+    std::string setting_;
+    CameraOptions options_;
+    std::size_t next_ = 0;
+    std::int64_t index_ = 0;
+};
+
+std::unique_ptr<CameraSource> OpenWebcam(const std::string& setting, const std::string& arg, const CameraOptions& options) {
+    char* end = nullptr;
+    long device = std::strtol(arg.c_str(), &end, 10);
+    if (arg.empty() || *end != '\0' || device < 0 || device > 63) {
+        Log::Error("Camera setting has no valid device number: " + setting);
+        return nullptr;
+    }
+    // Opening a missing /dev/videoN fails at once; V4L2 reads time out on their own.
+    cv::VideoCapture capture;
+    try {
+        capture.open(int(device), cv::CAP_V4L2);
+        if (capture.isOpened()) {
+            capture.set(cv::CAP_PROP_FRAME_WIDTH, options.width);
+            capture.set(cv::CAP_PROP_FRAME_HEIGHT, options.height);
+        }
+    } catch (const cv::Exception&) {
+    }
+    if (!capture.isOpened()) {
+        Log::Error("Camera could not be opened: " + setting);
+        return nullptr;
+    }
+    return std::make_unique<VideoCaptureSource>(std::move(capture), setting, true, options);
+}
+
+std::unique_ptr<CameraSource> OpenVideoFile(const std::string& setting, const fs::path& path, const CameraOptions& options) {
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(path, ec)) {
+        Log::Error("Video file could not be opened: " + path.string());
+        return nullptr;
+    }
+    cv::VideoCapture capture;
+    try {
+        capture.open(path.string(), cv::CAP_FFMPEG);
+    } catch (const cv::Exception&) {
+    }
+    if (!capture.isOpened()) {
+        Log::Error("Video file could not be decoded: " + path.string());
+        return nullptr;
+    }
+    return std::make_unique<VideoCaptureSource>(std::move(capture), setting, false, options);
+}
+
+std::unique_ptr<CameraSource> OpenPictureFolder(const std::string& setting, const fs::path& dir, const CameraOptions& options) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    if (fs::is_directory(dir, ec)) {
+        for (const auto& entry : fs::directory_iterator(dir, ec))
+            if (entry.is_regular_file(ec) && IsPictureFile(entry.path())) files.push_back(entry.path());
+    } else {
+        Log::Error("Picture folder could not be opened: " + dir.string());
+        return nullptr;
+    }
+    if (files.empty()) {
+        Log::Error("Picture folder has no pictures: " + dir.string());
+        return nullptr;
+    }
+    std::sort(files.begin(), files.end());
+    return std::make_unique<PictureFolderSource>(std::move(files), setting, options);
+}
+
+std::unique_ptr<CameraSource> OpenSynthetic(const std::string& setting, const std::string& arg, const CameraOptions& options) {
+    std::uint32_t seed = 1;
+    if (!arg.empty()) {
+        char* end = nullptr;
+        unsigned long v = std::strtoul(arg.c_str(), &end, 10);
+        if (*end != '\0' || v > 0xFFFFFFFFul) {
+            Log::Error("Camera setting has no valid seed: " + setting);
+            return nullptr;
+        }
+        seed = std::uint32_t(v);
+    }
+    std::vector<cv::Mat> cards = LoadPictures(options.cardsDir);
+    if (cards.empty()) {
+        Log::Error("Synthetic camera has no card pictures in " + options.cardsDir.string());
+        return nullptr;
+    }
+    std::vector<cv::Mat> backgrounds = LoadPictures(options.backgroundsDir);
+    SyntheticScenario scenario = SyntheticScenario::Random(seed, int(cards.size()), 9000, {options.width, options.height});
+    scenario.fieldOfViewDeg = options.fieldOfViewDeg;
+    scenario.framesPerSecond = options.framesPerSecond;
+    scenario.loop = true;
+    auto camera = std::make_unique<SyntheticCamera>(std::move(cards), std::move(backgrounds), scenario);
+    camera->SetDescription(setting);
+    return camera;
+}
+
+}  // namespace
+
+CameraIntrinsics CameraIntrinsics::FromFieldOfView(int width, int height, double horizontalFovDeg) {
+    CameraIntrinsics k;
+    double fov = std::clamp(horizontalFovDeg, 10.0, 170.0) * CV_PI / 180.0;
+    k.fx = k.fy = (width / 2.0) / std::tan(fov / 2.0);
+    k.cx = width / 2.0;
+    k.cy = height / 2.0;
+    k.width = width;
+    k.height = height;
+    return k;
+}
+
+std::vector<cv::Mat> LoadPictures(const std::filesystem::path& dir) {
+    std::vector<cv::Mat> pictures;
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec)) return pictures;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.is_regular_file(ec) && IsPictureFile(entry.path())) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+        auto bytes = fs::file_size(f, ec);
+        if (ec || bytes > kMaxPictureBytes) continue;
+        cv::Mat img = cv::imread(f.string(), cv::IMREAD_COLOR);
+        if (!img.empty()) pictures.push_back(img);
+    }
+    return pictures;
+}
+
+CameraOptions ConfiguredCameraOptions() {
+    CameraOptions o;
+    o.width = std::clamp(Settings::GetInt("camera.width", o.width), 64, 4096);
+    o.height = std::clamp(Settings::GetInt("camera.height", o.height), 64, 4096);
+    o.fieldOfViewDeg = std::clamp(double(Settings::GetFloat("camera.fov", float(o.fieldOfViewDeg))), 10.0, 170.0);
+    o.cardsDir = Folders::ContentDir() / "cards";
+    o.backgroundsDir = o.cardsDir / "backgrounds";
+    return o;
+}
+
+std::unique_ptr<CameraSource> OpenConfiguredCamera(bool windowed) {
+    CameraOptions options = ConfiguredCameraOptions();
+    std::string setting = Settings::Get("camera");
+    if (!setting.empty()) return OpenCamera(setting, options);
+    if (!windowed) return nullptr;
+    // No setting: a webcam if one opens (quietly otherwise), else the synthetic camera.
+    QuietLibraries();
+    cv::VideoCapture probe;
+    try {
+        probe.open(0, cv::CAP_V4L2);
+    } catch (const cv::Exception&) {
+    }
+    if (probe.isOpened()) {
+        probe.release();
+        return OpenCamera("webcam:0", options);
+    }
+    Log::Info("No webcam; using the synthetic camera");
+    return OpenCamera("synthetic", options);
+}
+
+std::unique_ptr<CameraSource> OpenCamera(const std::string& setting, const CameraOptions& options) {
+    QuietLibraries();
+    std::string kind = setting.substr(0, setting.find(':'));
+    std::string arg = setting.find(':') == std::string::npos ? std::string() : setting.substr(setting.find(':') + 1);
+    if (setting.empty() || setting == "none") return nullptr;
+    if (kind == "webcam") return OpenWebcam(setting, arg.empty() ? "0" : arg, options);
+    if (kind == "file") return OpenVideoFile(setting, arg, options);
+    if (kind == "images") return OpenPictureFolder(setting, arg, options);
+    if (kind == "synthetic") return OpenSynthetic(setting, arg, options);
+    Log::Error("Unknown camera setting: " + setting + " (expected webcam:N, file:PATH, images:DIR, synthetic[:SEED] or none)");
+    return nullptr;
+}
+
+}  // namespace platform

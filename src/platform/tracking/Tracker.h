@@ -1,0 +1,84 @@
+#pragma once
+// The image-target tracker: follows the cards it tracks, then looks for new ones in the time
+// left, verifies every candidate geometrically and by appearance, and reports found / updated /
+// lost events with filtered corners and poses. Single-threaded; TrackingService adds a thread.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
+
+#include "platform/tracking/CameraSource.h"
+#include "platform/tracking/OneEuroFilter.h"
+#include "platform/tracking/ReferenceDatabase.h"
+#include "platform/tracking/TrackingTypes.h"
+
+namespace platform {
+
+struct TrackerOptions {
+    int maxInstances = 10;
+    int frameFeatures = 1500;            // ORB features per detection
+    int lostAfterMisses = 2;             // frames without a fit before a card is lost
+    double frameBudgetMs = 10;           // detection runs when tracking left room for it ...
+    int detectionInterval = 3;           // ... and at least every this many frames
+    int refineInterval = 12;             // frames between re-alignments against the picture
+    int minVotes = 8;                    // clustered matches a card needs to be verified
+    int minInliers = 8;                  // homography inliers for a new card
+    double minAppearance = 0.35;         // appearance check of a new card
+    double minTrackAppearance = 0.15;    // ... of a tracked card
+    double minCoverage = 0.004;          // smallest card (share of the frame) worth reporting
+    double defaultFieldOfViewDeg = 60;   // when the frame carries no intrinsics
+    OneEuroFilter::Params filter{1.5, 0.3, 1.0};
+};
+
+struct TrackerResult {
+    std::vector<TrackingEvent> events;
+    TrackingFrameStats stats;
+};
+
+class Tracker {
+public:
+    explicit Tracker(TrackerOptions options = {});
+    ~Tracker();
+    Tracker(const Tracker&) = delete;
+    Tracker& operator=(const Tracker&) = delete;
+
+    void SetDatabase(std::shared_ptr<const ReferenceDatabase> database);
+    const ReferenceDatabase* Database() const { return database_.get(); }
+
+    // Follows, detects and reports; events are in the order seen: losses and updates of cards
+    // already tracked (oldest first), then new cards.
+    TrackerResult Process(const CameraFrame& frame);
+
+    std::vector<TrackedInstance> Instances() const;
+    // Forgets every instance without reporting.
+    void Reset();
+
+    const TrackerOptions& Options() const { return options_; }
+
+private:
+    struct Instance;
+    struct FrameContext;
+    bool Follow(Instance& inst, FrameContext& ctx);
+    void Detect(FrameContext& ctx, std::vector<TrackingEvent>& events, TrackingFrameStats& stats);
+    bool Refine(Instance& inst, FrameContext& ctx, const cv::Matx33d& estimate);
+    void AddFramePoints(Instance& inst, FrameContext& ctx, const CardCorners& quad);
+    double Appearance(const Instance& inst, FrameContext& ctx, const cv::Matx33d& h) const;
+    void Publish(Instance& inst, const FrameContext& ctx);
+    TrackingEvent MakeEvent(TrackingEventType type, const Instance& inst, const FrameContext& ctx) const;
+    const std::vector<cv::Mat>& PicturePyramid(int target);
+
+    TrackerOptions options_;
+    std::shared_ptr<const ReferenceDatabase> database_;
+    std::vector<std::unique_ptr<Instance>> instances_;
+    cv::Ptr<cv::ORB> orb_;
+    std::vector<std::vector<cv::Mat>> picturePyramids_;  // per target, built on first use
+    std::uint64_t nextId_ = 1;
+    int framesSinceDetection_ = 1 << 20;
+    double detectCostMs_ = 15;
+    cv::Size frameSize_;
+};
+
+}  // namespace platform

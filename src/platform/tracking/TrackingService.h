@@ -1,0 +1,116 @@
+#pragma once
+// The AR tracking service: one image target per printed card, found / lost events and poses
+// delivered to the main thread in the order the tracker saw them, optionally tracking on a
+// worker thread; surface tracking availability.
+//
+//   platform::TrackingService service;
+//   service.AddTargetsFromFolder(content / "cards", 0.063);
+//   service.Start();
+//   service.StartWorker(platform::OpenCamera("webcam:0", {}));
+//   // at the start of every engine frame:
+//   for (const auto& e : service.PollEvents()) { ... }
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/tracking/CameraSource.h"
+#include "platform/tracking/ReferenceDatabase.h"
+#include "platform/tracking/Tracker.h"
+#include "platform/tracking/TrackingTypes.h"
+
+namespace platform {
+
+struct TrackingOptions {
+    TrackerOptions tracker;
+    ReferenceParams reference;
+    std::filesystem::path cacheDir;  // reference cache; empty: none (see DefaultCacheDir)
+    bool surfaceTracking = false;    // the desktop has no surface tracker unless a setting says so
+    bool logEvents = true;           // "Card found: ..." / "Card lost: ..." as events are polled
+
+    // The app's options: the cache in the persistent data folder, surface tracking from the
+    // setting "tracking.surface" (off unless set).
+    static TrackingOptions FromSettings();
+};
+
+struct TargetInfo {
+    std::string name;
+    double physicalWidth = 0, physicalHeight = 0;
+    bool plain = false;  // too plain to be found reliably (a warning was logged)
+};
+
+class TrackingService {
+public:
+    explicit TrackingService(TrackingOptions options = {});
+    ~TrackingService();
+    TrackingService(const TrackingService&) = delete;
+    TrackingService& operator=(const TrackingService&) = delete;
+
+    // The persistent data folder's "tracking" folder.
+    static std::filesystem::path DefaultCacheDir();
+
+    // Targets are added before Start(). Returns the target's index, or -1 with one error line
+    // when the picture is missing or cannot be decoded (the service runs on without it).
+    int AddTarget(const std::string& name, const std::filesystem::path& picture, double physicalWidth);
+    int AddTarget(const std::string& name, const cv::Mat& picture, double physicalWidth);
+    // Every PNG and JPEG picture of `dir`, named after its file; physical widths from
+    // dir/targets.json ({"width_mm": 63, "targets": {"name": {"width_mm": 63}}}) where given.
+    // Returns the number added.
+    int AddTargetsFromFolder(const std::filesystem::path& dir, double defaultWidth);
+
+    // Builds the reference database (or loads it from the cache). False, with an error line,
+    // when there is no usable target.
+    bool Start();
+    bool IsStarted() const { return started_; }
+
+    // Tracks one frame on the calling thread; the events wait for PollEvents().
+    TrackingFrameStats ProcessFrame(const CameraFrame& frame);
+
+    // Reads `camera` on a worker thread until StopWorker() or the camera's end, tracking the
+    // newest frame each time. Frames of files and the synthetic camera are paced by timestamp.
+    void StartWorker(std::unique_ptr<CameraSource> camera);
+    void StopWorker();
+    bool IsWorkerRunning() const;
+
+    // Events since the last call, oldest first. The engine calls this at the start of a frame,
+    // on the main thread.
+    std::vector<TrackingEvent> PollEvents();
+    std::vector<TrackedInstance> Instances() const;
+    // The newest camera frame (for the AR view's background); false before the first.
+    bool LatestFrame(CameraFrame& frame) const;
+    TrackingFrameStats LastStats() const;
+
+    bool IsSurfaceTrackingAvailable() const { return options_.surfaceTracking; }
+    const std::vector<TargetInfo>& Targets() const { return targets_; }
+
+private:
+    void WorkerLoop(std::unique_ptr<CameraSource> camera);
+    void Publish(const CameraFrame& frame, TrackerResult&& result);
+
+    TrackingOptions options_;
+    std::vector<ReferenceTarget> pending_;
+    std::vector<TargetInfo> targets_;
+    std::shared_ptr<ReferenceDatabase> database_;
+    Tracker tracker_;
+    bool started_ = false;
+
+    mutable std::mutex mutex_;  // guards what follows
+    std::deque<TrackingEvent> events_;
+    std::vector<TrackedInstance> instances_;
+    CameraFrame latest_;
+    bool hasLatest_ = false;
+    TrackingFrameStats lastStats_;
+
+    std::thread worker_;
+    std::mutex stopMutex_;
+    std::condition_variable stopSignal_;
+    bool stopRequested_ = false;
+    std::atomic<bool> workerRunning_{false};
+};
+
+}  // namespace platform
