@@ -97,16 +97,16 @@ Fixture& Fx() {
         fs::path extra = fs::path(KESTREL_BENCH_CACHE_DIR) / "extra";
         fs::create_directories(extra);
         for (int i = 0; i < 990; ++i) {
-            auto spec = kestrel::cards::ExtraCard(i);
-            fs::path file = extra / (spec.id + ".png");
+            auto design = kestrel::cards::ExtraCard(i);
+            fs::path file = extra / (design.id + ".png");
             cv::Mat card;
             if (fs::exists(file)) card = cv::imread(file.string(), cv::IMREAD_GRAYSCALE);
             if (card.empty()) {
-                card = ToGrey(kestrel::cards::DrawCard(spec, {288, 400}));
+                card = ToGrey(kestrel::cards::DrawCard(design, {288, 400}));
                 cv::imwrite(file.string(), card);
             }
             pics.push_back(card);
-            names.push_back(spec.id);
+            names.push_back(design.id);
         }
         f->thousand = BuildDatabase(pics, names);
         std::fprintf(stderr, "reference databases ready in %.1f s (%d, %d and %d features)\n", Ms(t0, Clock::now()) / 1000,

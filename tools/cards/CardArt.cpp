@@ -299,7 +299,7 @@ BodyKind BodyFromClass(const std::string& c, BodyKind fallback) {
 
 }  // namespace
 
-std::vector<CardSpec> DefaultCards() {
+std::vector<CardDesign> DefaultCards() {
     struct Row { const char* id; BodyKind body; };
     static const Row kMain[] = {
         {"tyrannosaurus", BodyKind::Theropod},    {"triceratops", BodyKind::Ceratopsian},
@@ -314,7 +314,7 @@ std::vector<CardSpec> DefaultCards() {
         {"styracosaurus", BodyKind::Ceratopsian}, {"apatosaurus", BodyKind::Sauropod},
     };
     static const char* kEdu[] = {"edu_fossil", "edu_skeleton", "edu_footprint", "edu_timeline"};
-    std::vector<CardSpec> cards;
+    std::vector<CardDesign> cards;
     int n = int(std::size(kMain));
     for (int i = 0; i < n; ++i)
         cards.push_back({kMain[i].id, Capitalised(kMain[i].id), i + 1, n, false, kMain[i].body});
@@ -326,10 +326,10 @@ std::vector<CardSpec> DefaultCards() {
     return cards;
 }
 
-std::vector<CardSpec> LoadCardList(const std::filesystem::path& file, std::string* error) {
+std::vector<CardDesign> LoadCardList(const std::filesystem::path& file, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = file.string() + ": " + why;
-        return std::vector<CardSpec>{};
+        return std::vector<CardDesign>{};
     };
     std::ifstream in(file, std::ios::binary);
     if (!in) return fail("cannot be read");
@@ -337,7 +337,7 @@ std::vector<CardSpec> LoadCardList(const std::filesystem::path& file, std::strin
     if (j.is_discarded()) return fail("is not valid JSON");
     if (j.is_object() && j.contains("dinosaurs")) j = j["dinosaurs"];
     if (!j.is_array()) return fail("expected a list of dinosaurs");
-    std::vector<CardSpec> mains, edus;
+    std::vector<CardDesign> mains, edus;
     for (const auto& d : j) {
         if (!d.is_object()) return fail("expected an object per dinosaur");
         std::string id = d.value("id", d.value("identifier", std::string()));
@@ -355,8 +355,8 @@ std::vector<CardSpec> LoadCardList(const std::filesystem::path& file, std::strin
         std::string title = d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : Capitalised(id);
         BodyKind body = GuessBody(id);
         if (d.contains("class") && d["class"].is_string()) body = BodyFromClass(d["class"].get<std::string>(), body);
-        CardSpec spec{id, title, 0, 0, edu, body};
-        (edu ? edus : mains).push_back(spec);
+        CardDesign design{id, title, 0, 0, edu, body};
+        (edu ? edus : mains).push_back(design);
     }
     for (auto* set : {&mains, &edus})
         for (std::size_t i = 0; i < set->size(); ++i) {
@@ -368,7 +368,7 @@ std::vector<CardSpec> LoadCardList(const std::filesystem::path& file, std::strin
     return mains;
 }
 
-CardSpec ExtraCard(int index) {
+CardDesign ExtraCard(int index) {
     char id[32];
     std::snprintf(id, sizeof id, "extra_%04d", index);
     static const BodyKind kinds[] = {BodyKind::Theropod, BodyKind::Sauropod, BodyKind::Ceratopsian, BodyKind::Stegosaur,
@@ -376,10 +376,10 @@ CardSpec ExtraCard(int index) {
     return {id, "Extra " + std::to_string(index), index, 9999, false, kinds[index % 8]};
 }
 
-cv::Mat DrawCard(const CardSpec& spec, cv::Size size) {
+cv::Mat DrawCard(const CardDesign& design, cv::Size size) {
     // Everything is laid out on the 300 dpi card and scaled at the end for other sizes.
     const int W = kCardWidthPx, H = kCardHeightPx;
-    Rng rng(HashName(spec.id));
+    Rng rng(HashName(design.id));
     double hue = rng.Uniform(0, 180);
     auto pal = Palette(rng, hue);
     cv::Mat img(H, W, CV_8UC3, pal[0]);
@@ -392,7 +392,7 @@ cv::Mat DrawCard(const CardSpec& spec, cv::Size size) {
 
     // The animal, filled with its own pattern so that it is distinct too.
     cv::Rect art(40, 170, W - 80, 640);
-    cv::Mat mask = Silhouette(spec.body, art.size(), rng);
+    cv::Mat mask = Silhouette(design.body, art.size(), rng);
     cv::Mat skin(art.size(), CV_8UC3, HsvColour(hue + 180 + 60, 200, 60));
     cv::Rect skinArea(0, 0, art.width, art.height);
     for (int i = 0; i < 90; ++i) RandomShape(skin, rng, skinArea, 16, 60, HsvColour(hue + 180 + 60 + rng.Uniform(-20, 20), 150, rng.Uniform(120, 230)));
@@ -401,27 +401,27 @@ cv::Mat DrawCard(const CardSpec& spec, cv::Size size) {
     img(art).setTo(cv::Scalar(250, 250, 250), outline);
     skin.copyTo(img(art), mask);
     // An eye where a head is likely.
-    if (spec.body != BodyKind::Edu) {
+    if (design.body != BodyKind::Edu) {
         cv::Point eye = art.tl() + cv::Point(int(0.80 * art.width), int(0.24 * art.height));
-        if (spec.body == BodyKind::Sauropod) eye = art.tl() + cv::Point(int(0.85 * art.width), int(0.09 * art.height));
+        if (design.body == BodyKind::Sauropod) eye = art.tl() + cv::Point(int(0.85 * art.width), int(0.09 * art.height));
         cv::circle(img, eye, 9, cv::Scalar(255, 255, 255), cv::FILLED, cv::LINE_8);
         cv::circle(img, eye, 4, cv::Scalar(0, 0, 0), cv::FILLED, cv::LINE_8);
     }
 
     // Frame, name band, number badge and a bar code made from the id: the same layout on every
     // card, different content.
-    cv::Scalar frame = spec.edu ? cv::Scalar(60, 140, 40) : HsvColour(hue + 180 + 100, 220, 90);
+    cv::Scalar frame = design.edu ? cv::Scalar(60, 140, 40) : HsvColour(hue + 180 + 100, 220, 90);
     cv::rectangle(img, {0, 0, W, H}, frame, 28, cv::LINE_8);
     cv::rectangle(img, {0, 0, W, 150}, frame, cv::FILLED, cv::LINE_8);
     cv::rectangle(img, {0, H - 200, W, 200}, frame, cv::FILLED, cv::LINE_8);
     cv::circle(img, {90, 75}, 56, cv::Scalar(245, 245, 245), cv::FILLED, cv::LINE_8);
     cv::circle(img, {90, 75}, 56, cv::Scalar(20, 20, 20), 5, cv::LINE_8);
-    FitText(img, std::to_string(spec.number), {50, 40, 80, 70}, cv::Scalar(20, 20, 20), 4);
-    FitText(img, Upper(spec.title), {165, 25, W - 195, 100}, cv::Scalar(250, 250, 250), 5);
-    std::string footer = (spec.edu ? "EDU " : "SERIES ") + std::to_string(spec.number) + "/" + std::to_string(spec.total);
+    FitText(img, std::to_string(design.number), {50, 40, 80, 70}, cv::Scalar(20, 20, 20), 4);
+    FitText(img, Upper(design.title), {165, 25, W - 195, 100}, cv::Scalar(250, 250, 250), 5);
+    std::string footer = (design.edu ? "EDU " : "SERIES ") + std::to_string(design.number) + "/" + std::to_string(design.total);
     FitText(img, footer, {40, H - 185, 300, 60}, cv::Scalar(250, 250, 250), 3);
     cv::rectangle(img, {360, H - 185, 344, 150}, cv::Scalar(250, 250, 250), cv::FILLED, cv::LINE_8);
-    Rng bars(HashName(spec.id + "#bars"));
+    Rng bars(HashName(design.id + "#bars"));
     for (int x = 372; x < 692;) {
         int w = bars.Int(3, 14);
         if (bars.Chance(0.5)) cv::rectangle(img, {x, H - 173, w, 126}, cv::Scalar(15, 15, 15), cv::FILLED, cv::LINE_8);

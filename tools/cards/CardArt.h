@@ -12,7 +12,7 @@ namespace kestrel::cards {
 // Body plan of the silhouette drawn on a card.
 enum class BodyKind { Theropod, Sauropod, Ceratopsian, Stegosaur, Ankylosaur, Ornithopod, Pterosaur, Edu };
 
-struct CardSpec {
+struct CardDesign {
     std::string id;     // file name without extension, lower case
     std::string title;  // printed name
     int number = 0;     // printed number, 1-based
@@ -29,18 +29,18 @@ inline constexpr double kCardHeightMm = 88.0;
 
 // The tool's own list, for when there is no content/dinosaurs.json: 20 main-series dinosaurs and
 // 4 educational cards.
-std::vector<CardSpec> DefaultCards();
+std::vector<CardDesign> DefaultCards();
 
 // Cards from a dinosaur list (JSON array of objects, or {"dinosaurs": [...]}, each with "id",
 // optional "name" and "class" (the body plan drawn), and "tag"/"tags" containing "edu" for the
 // educational set). Empty with `error` set on bad input.
-std::vector<CardSpec> LoadCardList(const std::filesystem::path& file, std::string* error);
+std::vector<CardDesign> LoadCardList(const std::filesystem::path& file, std::string* error);
 
 // An extra card for large-database tests: distinct art from `index`, id "extra_NNNN".
-CardSpec ExtraCard(int index);
+CardDesign ExtraCard(int index);
 
-// The card face (BGR), deterministic from the spec.
-cv::Mat DrawCard(const CardSpec& spec, cv::Size size = {kCardWidthPx, kCardHeightPx});
+// The card face (BGR), deterministic from the design.
+cv::Mat DrawCard(const CardDesign& design, cv::Size size = {kCardWidthPx, kCardHeightPx});
 
 // A cluttered picture without any card in it (BGR), deterministic from the seed.
 cv::Mat DrawBackground(std::uint32_t seed, cv::Size size);

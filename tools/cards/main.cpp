@@ -62,20 +62,20 @@ int main(int argc, char** argv) {
     if (extra > 0) {
         fs::create_directories(out / "extra", ec);
         for (int i = 0; i < extra; ++i) {
-            CardSpec spec = ExtraCard(i);
-            if (!WritePng(out / "extra" / (spec.id + ".png"), DrawCard(spec, {372, 520}))) return 1;
+            CardDesign design = ExtraCard(i);
+            if (!WritePng(out / "extra" / (design.id + ".png"), DrawCard(design, {372, 520}))) return 1;
         }
         std::printf("%d extra cards in %s\n", extra, (out / "extra").string().c_str());
         return 0;
     }
 
-    std::vector<CardSpec> specs = DefaultCards();
+    std::vector<CardDesign> designs = DefaultCards();
     if (list.empty() && fs::exists(fs::path(KESTREL_SOURCE_CONTENT_DIR) / "dinosaurs.json"))
         list = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "dinosaurs.json";
     if (!list.empty()) {
         std::string error;
-        specs = LoadCardList(list, &error);
-        if (specs.empty()) {
+        designs = LoadCardList(list, &error);
+        if (designs.empty()) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
 
     std::vector<fs::path> written;
     std::vector<cv::Mat> faces;
-    for (const auto& spec : specs) {
-        cv::Mat face = DrawCard(spec);
-        fs::path file = out / (spec.id + ".png");
+    for (const auto& design : designs) {
+        cv::Mat face = DrawCard(design);
+        fs::path file = out / (design.id + ".png");
         if (!WritePng(file, face)) return 1;
         written.push_back(file);
         faces.push_back(face);
@@ -94,11 +94,11 @@ int main(int argc, char** argv) {
     {
         std::ofstream t(out / "targets.json");
         t << "{\n  \"width_mm\": " << kCardWidthMm << ",\n  \"height_mm\": " << kCardHeightMm << ",\n  \"targets\": {";
-        for (std::size_t i = 0; i < specs.size(); ++i)
-            t << (i ? "," : "") << "\n    \"" << specs[i].id << "\": {\"width_mm\": " << kCardWidthMm << "}";
+        for (std::size_t i = 0; i < designs.size(); ++i)
+            t << (i ? "," : "") << "\n    \"" << designs[i].id << "\": {\"width_mm\": " << kCardWidthMm << "}";
         t << "\n  }\n}\n";
     }
-    std::printf("%zu cards in %s\n", specs.size(), out.string().c_str());
+    std::printf("%zu cards in %s\n", designs.size(), out.string().c_str());
 
     if (backgrounds > 0) {
         fs::create_directories(out / "backgrounds", ec);
