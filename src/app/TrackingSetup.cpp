@@ -40,7 +40,7 @@ const bool kRegistered = [] {
         auto camera = platform::OpenConfiguredCamera(windowed);
         if (!camera) return;  // no camera: the app runs on without tracking
         auto tracking = std::make_shared<Tracking>();
-        tracking->service = std::make_unique<platform::TrackingService>();
+        tracking->service = std::make_unique<platform::TrackingService>(platform::TrackingOptions::FromSettings());
         tracking->service->AddTargetsFromFolder(platform::Folders::ContentDir() / "cards", 0.063);
         if (!tracking->service->Start()) return;
         if (windowed) tracking->service->StartWorker(std::move(camera));
