@@ -145,7 +145,9 @@ TEST(JsonRecordTest, WholeNumbersAreCheckedAgainstTheirRange) {
     for (const auto& [number, value] : ints) {
         const auto reply = FromJson<MetadataJSON>(R"({"code": )" + number + "}");
         ASSERT_EQ(reply.has_value(), value.has_value()) << number;
-        if (value) EXPECT_EQ(reply->code, *value) << number;
+        if (value) {
+            EXPECT_EQ(reply->code, *value) << number;
+        }
     }
     const auto big = FromJson<Tools::MetaData>(R"({"Size": 9007199254740993})");
     ASSERT_TRUE(big);

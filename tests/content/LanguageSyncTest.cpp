@@ -76,7 +76,9 @@ TEST_F(LanguageSyncTest, FirstSynchronisationStoresEveryFlagFileAndStamp) {
     EXPECT_EQ(sync->rtoTime, 5) << "set when the component first runs";
     EXPECT_EQ(server.Keys(), kAllRequests);
     for (const auto& r : server.Requests())
-        if (r.key.rfind("check:", 0) == 0) EXPECT_EQ(r.params.at("update"), "") << r.key << ": never saved";
+        if (r.key.rfind("check:", 0) == 0) {
+            EXPECT_EQ(r.params.at("update"), "") << r.key << ": never saved";
+        }
     EXPECT_EQ(FilesUnder(Data()), CacheFiles({"eng.json", "eng.png", "jpn.json", "jpn.png", "ind.json", "ind.png"}));
     for (const auto& [code, name] : kLanguages) {
         EXPECT_EQ(Slurp(Cache() / (code + ".json")), server.FileOf(code)) << code << ": as served";
