@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Command.h"
+#include "platform/ar/ArSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
@@ -33,7 +34,13 @@ bool HasDisplay() {
 
 void AddOptions(CLI::App& app, RunOptions& o) {
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
-    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Stop after this many frames")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                const bool digits = !v.empty() && v.size() <= 9 && v.find_first_not_of("0123456789") == std::string::npos;
+                return digits ? std::string() : "takes a whole number of frames (0 to 999999999), got \"" + v + "\"";
+            },
+            "N"));
     app.add_option("--script", o.script, "Drive the run with a JSON script of steps")->check(CLI::ExistingFile);
     app.add_option("--log-json", o.logJson, "Also write the debug log as JSON lines to FILE");
     app.add_option("--data-dir", o.dataDir, "Use DIR as the persistent data folder");
@@ -60,6 +67,8 @@ void AddOptions(CLI::App& app, RunOptions& o) {
 }
 
 std::string CommandList() {
+    // Step kinds that modules register when they install; the help lists them all.
+    platform::ArSession::RegisterScriptSteps();
     std::string s = "\nCommands:\n";
     for (const auto& [name, info] : Commands()) s += "  kestrel " + name + " ...   " + info.summary + "\n";
     s += "\nScript steps: ";
@@ -91,17 +100,22 @@ bool ApplySettings(const RunOptions& o) {
     return true;
 }
 
-int RunFrames(platform::Engine& engine, const RunOptions& o) {
-    std::optional<platform::ScriptRunner> runner;
-    if (!o.script.empty()) {
-        runner.emplace(engine);
-        try {
-            runner->LoadFile(o.script);
-        } catch (const platform::ScriptError& e) {
-            std::cerr << "kestrel: " << e.what() << "\n";
-            return 2;
-        }
+// Read before the start scene loads, so that a bad script changes nothing and a dump to
+// standard output keeps every log line off it.
+bool LoadScript(platform::Engine& engine, const RunOptions& o, std::optional<platform::ScriptRunner>& runner) {
+    if (o.script.empty()) return true;
+    runner.emplace(engine);
+    platform::ScriptRunner::checkContentNames = true;
+    try {
+        runner->LoadFile(o.script);
+    } catch (const platform::ScriptError& e) {
+        std::cerr << "kestrel: " << e.what() << "\n";
+        return false;
     }
+    return true;
+}
+
+int RunFrames(platform::Engine& engine, const RunOptions& o, std::optional<platform::ScriptRunner>& runner) {
     const int limit = o.frames ? *o.frames : (runner ? -1 : kDefaultHeadlessFrames);
     int frames = 0;
     while (!engine.quitRequested && (limit < 0 || frames < limit)) {
@@ -151,8 +165,9 @@ int Run(const RunOptions& o) {
     if (!o.content.empty()) folders.contentDir = o.content;
     if (!o.dataDir.empty()) folders.dataDir = o.dataDir;
     platform::Folders::Configure(folders);
-    if (!ApplySettings(o)) return 2;
 
+    // The sinks come first, so that the settings' own errors reach the JSON log too.
+    if (o.dumpScene == "-") platform::ConsoleLogSink::ReserveStdout();
     platform::Log::ClearSinks();
     platform::Log::AddSink(std::make_shared<platform::ConsoleLogSink>());
     if (!o.logJson.empty()) {
@@ -163,6 +178,7 @@ int Run(const RunOptions& o) {
         }
         platform::Log::AddSink(sink);
     }
+    if (!ApplySettings(o)) return 2;
 
     const bool windowed = !o.headless && HasDisplay() && WindowRunner();
     // Headless runs repeat exactly: the same seed unless a setting gives another.
@@ -180,6 +196,8 @@ int Run(const RunOptions& o) {
         platform::Log::Error("The scene index " + scenesDir + "/index.json lists no scene");
         return 1;
     }
+    std::optional<platform::ScriptRunner> runner;
+    if (!windowed && !LoadScript(engine, o, runner)) return 2;
     try {
         engine.scenes().LoadNow(start->name, platform::LoadSceneMode::Single);
     } catch (const platform::SceneFileError& e) {
@@ -187,7 +205,7 @@ int Run(const RunOptions& o) {
         return 1;
     }
 
-    int status = windowed ? WindowRunner()(engine, o) : RunFrames(engine, o);
+    int status = windowed ? WindowRunner()(engine, o) : RunFrames(engine, o, runner);
     if (!o.dumpScene.empty() && !WriteDump(o.dumpScene) && status == 0) status = 1;
     return status;
 }
@@ -199,7 +217,7 @@ int Main(int argc, char** argv) {
     }
     CLI::App app{"Kestrel: the companion app of the dinosaur cards.\n"
                  "Without options it opens a window (or, without a display, plays a headless demo run)."};
-    app.footer(CommandList());
+    app.footer([] { return CommandList(); });
     RunOptions options;
     AddOptions(app, options);
     try {

@@ -170,8 +170,10 @@ TEST_F(KestrelRunTest, BadScriptsNameTheStepAndExitWithTwo) {
         {R"([{"set_pref": "lang"}])", "needs a \"value\""},
         {R"([{"press": "Canvas"}])", "object path"},
         {R"([{"key": "hyperspace"}])", "unknown key"},
-        {R"([{"load_scene": "nowhere"}])", "script step 1 (load_scene)"},
-        {R"([{"press": "/Nothing/Here"}])", "no active object /Nothing/Here"},
+        {R"([{"load_scene": "nowhere"}])", "script step 1 (load_scene): no scene \"nowhere\""},
+        {R"([{"load_scene": 99}])", "no scene 99"},
+        {R"([{"press": "/Nothing/Here"}])", "script step 1 (press): no object named \"Nothing\""},
+        {R"([{"card_found": "unicorn"}])", "script step 1 (card_found): no card named \"unicorn\""},
         {R"({"steps": 4})", "expected a list of steps"},
         {R"(not json)", "not valid JSON"},
     };
@@ -181,16 +183,37 @@ TEST_F(KestrelRunTest, BadScriptsNameTheStepAndExitWithTwo) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
+    // An unknown step is named by its keys; its value may be nested too deeply to print.
+    const std::string deep = "[{\"jump\": " + std::string(100000, '[') + std::string(100000, ']') + "}]";
+    Result r = Run("--headless --script " + Script(deep).string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("script step 1: unknown step (keys: \"jump\")"), std::string::npos) << r.err.substr(0, 500);
+}
+
+TEST_F(KestrelRunTest, StandardOutputCarriesOnlyTheSceneDump) {
+    for (const std::string& how : std::vector<std::string>{
+             "--frames 3 --dump-scene -", "--script " + Script(R"([{"wait_frames": 3}, {"dump_scene": true}])").string()}) {
+        SCOPED_TRACE(how);
+        Result r = Run("--headless --render none " + how);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(nlohmann::json::accept(r.out)) << r.out.substr(0, 300);
+        EXPECT_FALSE(r.err.empty()) << "the log goes to standard error";
+    }
 }
 
 TEST_F(KestrelRunTest, BadCommandLinesExitWithTwoAndHelpDescribesOptions) {
     EXPECT_EQ(Run("--frames -3").status, 2);
     EXPECT_EQ(Run("--render sideways").status, 2);
     EXPECT_EQ(Run("--set nokey").status, 2);
+    Result frames = Run("--frames abc");
+    EXPECT_EQ(frames.status, 2);
+    EXPECT_NE(frames.err.find("whole number of frames"), std::string::npos) << frames.err;
+    EXPECT_EQ(frames.err.find("00000000"), std::string::npos) << frames.err;
     Result help = Run("--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--headless", "--frames", "--script", "--log-json", "--data-dir", "--dump-scene",
-                               "--content", "prefs"})
+                               "--content", "prefs", "card_found", "card_lost", "screenshot", "permission",
+                               "push_message", "gesture"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
@@ -202,3 +225,14 @@ TEST_F(KestrelRunTest, ContentFolderOverrideAndMissingIndex) {
 }
 
 }  // namespace
+
+TEST_F(KestrelRunTest, ADamagedSettingsFileIsReportedInTheJsonLogToo) {
+    fs::create_directories(tmp / "config" / "kestrel");
+    std::ofstream(tmp / "config" / "kestrel" / "settings.json") << "{\"camera\": ";
+    const fs::path log = tmp / "log.jsonl";
+    Result r = Run("--headless --frames 1 --render none --log-json " + log.string());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string lines = Slurp(log);
+    EXPECT_NE(lines.find("is not valid JSON"), std::string::npos) << lines.substr(0, 400);
+    EXPECT_NE(lines.find("\"level\":\"error\""), std::string::npos);
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -9,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Screen.h"
@@ -101,7 +103,25 @@ void NeedVector3(const nlohmann::json& v, const char* what) {
         throw ScriptError(std::string(what) + " must be [x, y, z]");
 }
 
-void RegisterScriptSteps() {
+// A card the content has no picture of can never be found: say so when the script is read.
+void NeedKnownCard(const std::string& name) {
+    if (!ScriptRunner::checkContentNames) return;
+    const std::filesystem::path cards = Folders::ContentDir() / "cards";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(cards, ec)) return;
+    std::string known;
+    for (const auto& e : std::filesystem::directory_iterator(cards, ec)) {
+        if (e.path().extension() != ".png") continue;
+        if (e.path().stem() == name) return;
+        known += (known.empty() ? "" : ", ") + e.path().stem().string();
+    }
+    if (known.empty()) return;
+    throw ScriptError("no card named \"" + name + "\" (cards: " + known + ")");
+}
+
+}  // namespace
+
+void ArSession::RegisterScriptSteps() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -110,6 +130,7 @@ void RegisterScriptSteps() {
         [](const nlohmann::json& s) {
             if (!s["card_found"].is_string() || s["card_found"].get<std::string>().empty())
                 throw ScriptError("card_found takes a target name");
+            NeedKnownCard(s["card_found"].get<std::string>());
             if (s.contains("position")) NeedVector3(s["position"], "position");
             if (s.contains("rotation")) NeedVector3(s["rotation"], "rotation");
             if (s.contains("corners")) {
@@ -151,6 +172,8 @@ void RegisterScriptSteps() {
             return 1;
         });
 }
+
+namespace {
 
 }  // namespace
 

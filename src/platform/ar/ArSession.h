@@ -36,6 +36,8 @@ class ArSession {
 public:
     // Installs the session on an engine (the frame hook and the script steps); once per engine.
     static void Install(Engine& engine);
+    // The card_found and card_lost script steps (Install registers them too).
+    static void RegisterScriptSteps();
 
     static void Enqueue(ArEvent event);
     // A producer polled at the start of each frame (the tracking service); returns its id.

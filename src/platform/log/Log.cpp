@@ -1,5 +1,6 @@
 #include "platform/log/Log.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -30,8 +31,14 @@ std::string_view ToString(LogLevel level) {
     return "info";
 }
 
+std::atomic<bool> stdoutReserved{false};
+
+void ConsoleLogSink::ReserveStdout() { stdoutReserved = true; }
+
+bool ConsoleLogSink::StdoutReserved() { return stdoutReserved; }
+
 void ConsoleLogSink::Write(const LogLine& line) {
-    std::FILE* out = line.level == LogLevel::Info ? stdout : stderr;
+    std::FILE* out = line.level == LogLevel::Info && !stdoutReserved ? stdout : stderr;
     std::fwrite(line.text.data(), 1, line.text.size(), out);
     std::fputc('\n', out);
     std::fflush(out);

@@ -31,6 +31,10 @@ public:
 class ConsoleLogSink final : public LogSink {
 public:
     void Write(const LogLine& line) override;
+    // Standard output carries a command's result (a scene dump to "-"): every line goes to
+    // stderr from now on, so the result can be piped.
+    static void ReserveStdout();
+    static bool StdoutReserved();
 };
 
 // One JSON object per line: {"frame":N,"level":"info","text":"..."}.

@@ -1,5 +1,6 @@
 #include "platform/script/ScriptRunner.h"
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
+#include "platform/folders/Folders.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
@@ -155,6 +157,7 @@ void RegisterBuiltins(std::map<std::string, StepKind>& k) {
     k["dump_scene"] = {[](const json& s) {
                            const json& v = s["dump_scene"];
                            if (!v.is_string() && !v.is_boolean()) Bad("dump_scene takes a file name or true");
+                           if (v == true || v == "-") ConsoleLogSink::ReserveStdout();
                        },
                        [](const json& s, ScriptRunner& r) {
                            const std::string text = SceneFile::DumpScenes().dump(2);
@@ -180,9 +183,51 @@ std::map<std::string, StepKind>& Kinds() {
     return kinds;
 }
 
+// Every object name in the content's scene files and templates (walked without recursion).
+std::set<std::string> ScanObjectNames() {
+    std::set<std::string> names;
+    const std::filesystem::path content = Folders::ContentDir();
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& dir : {content / "scenes", content / "Resources"}) {
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+            const auto ext = it->path().extension();
+            if (it->is_regular_file(ec) && (ext == ".json" || ext == ".prefab")) files.push_back(it->path());
+        }
+    }
+    for (const auto& file : files) {
+        json j;
+        try {
+            j = SceneFile::ReadJson(file.string());
+        } catch (const SceneFileError&) {
+            continue;  // the scene loader reports bad files itself
+        }
+        std::vector<const json*> todo = {&j};
+        while (!todo.empty()) {
+            const json* v = todo.back();
+            todo.pop_back();
+            if (v->is_object()) {
+                auto name = v->find("name");
+                if (name != v->end() && name->is_string()) names.insert(name->get<std::string>());
+            }
+            if (v->is_structured())
+                for (const json& child : *v) todo.push_back(&child);
+        }
+    }
+    return names;
+}
+
 }  // namespace
 
+const std::set<std::string>& ScriptRunner::ContentObjectNames() const {
+    if (!objectNames_) objectNames_ = ScanObjectNames();
+    return *objectNames_;
+}
+
 std::function<std::optional<Vector2>(SceneObject&)> ScriptRunner::screenPointOf;
+bool ScriptRunner::checkContentNames = false;
 
 ScriptRunner::ScriptRunner(Engine& engine) : engine_(engine) {
     output = [](const std::string& text) { std::printf("%s\n", text.c_str()); };
@@ -196,6 +241,36 @@ std::vector<std::string> ScriptRunner::StepKinds() {
     std::vector<std::string> out;
     for (auto& [k, v] : Kinds()) out.push_back(k);
     return out;
+}
+
+// The step's keys, not its values: a value may be nested too deeply to print.
+std::string ScriptRunner::KeyList(const json& step) {
+    std::string out;
+    for (auto it = step.begin(); it != step.end(); ++it) out += (out.empty() ? "\"" : ", \"") + it.key() + "\"";
+    return out;
+}
+
+// Names that can only be wrong are caught when the script is read, not frames later: scenes
+// against the scene index, object paths against the objects the content's scenes and templates
+// name.
+void ScriptRunner::CheckNames(const std::string& kind, const json& step) const {
+    if (!checkContentNames) return;
+    if (kind == "load_scene") {
+        const json& v = step["load_scene"];
+        const auto& scenes = engine_.scenes();
+        if (scenes.index().empty()) return;
+        const bool known = v.is_string() ? scenes.Entry(v.get<std::string>()) != nullptr
+                                         : scenes.Entry(v.get<int>()) != nullptr;
+        if (!known) Bad("no scene " + v.dump() + " in the scene index");
+        return;
+    }
+    static const std::set<std::string> kTargetKinds = {"tap", "press", "drag", "release", "touch"};
+    if (!kTargetKinds.count(kind) || !step[kind].is_string()) return;
+    const std::string path = step[kind].get<std::string>();
+    const std::string root = path.substr(path.find_first_not_of('/') == std::string::npos ? 0 : path.find_first_not_of('/'));
+    const std::string first = root.substr(0, root.find('/'));
+    const std::set<std::string>& names = ContentObjectNames();
+    if (!names.empty() && !names.count(first)) Bad("no object named \"" + first + "\" in the content's scenes or templates (" + path + ")");
 }
 
 void ScriptRunner::Load(const json& script) {
@@ -213,9 +288,10 @@ void ScriptRunner::Load(const json& script) {
             if (!kind.empty()) throw ScriptError(where + ": two step kinds (\"" + kind + "\", \"" + it.key() + "\")");
             kind = it.key();
         }
-        if (kind.empty()) throw ScriptError(where + " " + s.dump() + ": unknown step");
+        if (kind.empty()) throw ScriptError(where + ": unknown step (keys: " + KeyList(s) + ")");
         try {
             Kinds()[kind].validate(s);
+            CheckNames(kind, s);
         } catch (const ScriptError& e) {
             throw ScriptError(where + " (" + kind + "): " + e.what());
         }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     bool finished() const { return finished_; }
     bool stopped() const { return stopped_; }
 
+    // Scripts of the app are checked against its content when read: scene names, the root
+    // objects that tap/press/drag/release/touch name, and the cards that card_found names.
+    // Engine tests build their scenes in code and leave this off.
+    static bool checkContentNames;
     // Screen point of an object (UI element or collider); set by the UI layer.
     static std::function<std::optional<Vector2>(SceneObject&)> screenPointOf;
     // Where "dump_scene" without a file writes.
@@ -58,6 +63,11 @@ public:
     Vector2 PointOf(const nlohmann::json& target) const;
 
 private:
+    static std::string KeyList(const nlohmann::json& step);
+    void CheckNames(const std::string& kind, const nlohmann::json& step) const;
+    const std::set<std::string>& ContentObjectNames() const;
+    mutable std::optional<std::set<std::string>> objectNames_;
+
     int RunStep(const Step& step);
     void StartGesture(const nlohmann::json& fingers);
     bool AdvanceGesture();
