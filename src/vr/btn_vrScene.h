@@ -1,0 +1,22 @@
+#pragma once
+// A gaze button of the VR menu: a completed gaze asks the menu to load its scene; while the
+// dwell runs its highlight rises.
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Reflection.h"
+#include "vr/vrMenu.h"
+
+class btn_vrScene : public platform::Component {
+public:
+    static void Describe(platform::TypeInfo<btn_vrScene>& t);
+
+    platform::Ref<vrMenu> menu;
+    std::string scName;
+    bool sblmKn = false;
+
+    void Update() override;
+    void sebelumkena();
+    void kena();
+    void gajadikena();
+};
