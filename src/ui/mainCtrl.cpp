@@ -1,0 +1,3 @@
+#include "ui/mainCtrl.h"
+
+KESTREL_COMPONENT(mainCtrl);
