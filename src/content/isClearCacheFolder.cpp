@@ -55,6 +55,11 @@ bool EmptyFolder(const fs::path& folder, std::string& why) {
     return true;
 }
 
+bool IsEmptyFolder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::directory_iterator(folder, ec) == fs::directory_iterator() || ec;
+}
+
 bool IsRealFolder(const fs::path& path) {
     std::error_code ec;
     return fs::is_directory(fs::symlink_status(path, ec));
@@ -73,7 +78,7 @@ void isClearCacheFolder::Reset() {
     if (DeleteData()) platform::Prefs::SetString(kResetKey, kResetValue);
 }
 
-bool isClearCacheFolder::IsSafeToWipe(const fs::path& folder, std::string* why) {
+bool isClearCacheFolder::IsSafeToWipe(const fs::path& folder, std::string* why, bool needsMarker) {
     if (folder.empty() || !folder.is_absolute()) return Refuse(why, "it is not an absolute path");
     std::error_code ec;
     fs::path resolved = fs::weakly_canonical(folder, ec);
@@ -92,6 +97,9 @@ bool isClearCacheFolder::IsSafeToWipe(const fs::path& folder, std::string* why) 
     const fs::path store = platform::Prefs::Path();
     if (!store.empty() && platform::IsInsideFolder(store, resolved))
         return Refuse(why, "it holds the preference store " + store.string());
+    if (needsMarker && !Folders::IsMarkedDataFolder(folder) && !IsEmptyFolder(folder))
+        return Refuse(why, std::string("it holds files and was not made by the app (no ") + Folders::kDataFolderMarker +
+                               " in it)");
     return true;
 }
 
@@ -121,9 +129,10 @@ bool isClearCacheFolder::DeleteData() {
     // Where a file address was once taken for a path, a folder of that name may exist (relative to
     // the working folder).
     const fs::path misnamed = fs::absolute(fs::path("file:///" + data.string()), ec);
-    if (!ec && IsRealFolder(misnamed) && IsSafeToWipe(misnamed, &why)) fs::remove_all(misnamed, ec);
+    if (!ec && IsRealFolder(misnamed) && IsSafeToWipe(misnamed, &why, false)) fs::remove_all(misnamed, ec);
 
     Folders::PersistentDataPath();  // made again, empty, so that later writes work
+    Folders::MarkDataFolder(data);  // still the app's folder
     return wiped;
 }
 

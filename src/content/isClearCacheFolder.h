@@ -29,5 +29,6 @@ public:
     bool DeleteData();
 
     // Whether `folder` may be deleted with everything in it; `why` says why not.
-    static bool IsSafeToWipe(const std::filesystem::path& folder, std::string* why = nullptr);
+    // `needsMarker`: a folder with files must carry the app's marker (Folders::kDataFolderMarker).
+    static bool IsSafeToWipe(const std::filesystem::path& folder, std::string* why = nullptr, bool needsMarker = true);
 };

@@ -71,7 +71,7 @@ int FrameOf(const std::vector<json>& log, const std::string& text) {
 
 TEST_F(AnalyticsRunTest, AHeadlessRunReportsTheArSceneAndReceivesItsPushMessages) {
     // A first start empties the persistent data folder, so the message comes once the run is going.
-    const fs::path inbox = tmp / "data" / "kestrel" / "inbox";
+    const fs::path inbox = tmp / "state" / "kestrel" / "inbox";
     const fs::path script = tmp / "script.json";
     WriteText(script, R"([{"wait_frames": 120},
                           {"push_message": {"from": "studio", "data": {"title": "New cards"}}},
@@ -110,6 +110,16 @@ TEST_F(AnalyticsRunTest, AHeadlessRunReportsTheArSceneAndReceivesItsPushMessages
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(r.out.find(tokenText), std::string::npos);
     EXPECT_EQ(ReadText(logFile).find(tokenText), std::string::npos);
+}
+
+TEST_F(AnalyticsRunTest, AMessageWaitingBeforeTheVeryFirstStartIsDelivered) {
+    const fs::path inbox = tmp / "state" / "kestrel" / "inbox";
+    WriteText(inbox / "early.json", R"({"from": "early-bird", "data": {"title": "Hello"}})");
+    const fs::path logFile = tmp / "log.jsonl";
+    Result r = Run("--headless --frames 400 --render none --log-json " + logFile.string());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_GT(FrameOf(JsonLines(logFile), "Received a new message from: early-bird"), 0) << ReadText(logFile);
+    EXPECT_FALSE(fs::exists(inbox / "early.json")) << "removed after delivery";
 }
 
 TEST_F(AnalyticsRunTest, AFailedDependencyCheckLeavesTheAppWorkingWithoutAnalytics) {

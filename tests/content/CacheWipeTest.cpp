@@ -26,6 +26,7 @@ protected:
         WriteText(data / "langlist.json", "{}");
         WriteText(data / "Resources/clip.mp4", "video");
         WriteText(data / "Resources/!TesselKit/Data/AppData.dat", "record");
+        platform::Folders::MarkDataFolder(data);  // as when the app made the folder
     }
     void AddWipe() { platform::SceneObject::Create("Wipe")->AddComponent<isClearCacheFolder>(); }
     // Points the persistent data folder somewhere else (as --data-dir does).
@@ -45,7 +46,7 @@ TEST_F(CacheWipeTest, TheDataFolderIsEmptiedOnceAndMadeAgain) {
     AddWipe();  // acts when it is created
     EXPECT_TRUE(fs::is_directory(Data())) << "made again, so later writes work";
     EXPECT_EQ(FilesUnder(Data()), Strings{});
-    EXPECT_TRUE(fs::is_empty(Data()));
+    EXPECT_TRUE(platform::Folders::IsMarkedDataFolder(Data())) << "still the app's folder";
     EXPECT_EQ(Prefs::GetString("ResetDataPersistence _V1"), "alreadyReset");
     EXPECT_TRUE(fs::exists(outside)) << "a link is removed, not followed";
     EXPECT_EQ(log->Texts(LogLevel::Error), Strings{});
@@ -53,6 +54,33 @@ TEST_F(CacheWipeTest, TheDataFolderIsEmptiedOnceAndMadeAgain) {
     FillData(Data());
     AddWipe();  // a later start
     EXPECT_EQ(FilesUnder(Data()).size(), 5u) << "wiped once per installation";
+}
+
+// --data-dir may name a folder of the user's own: without the app's marker it is left as it is.
+TEST_F(CacheWipeTest, AnUnmarkedFolderWithFilesIsNotWiped) {
+    const fs::path mine = tmp / "my-folder";
+    WriteText(mine / "thesis.txt", "years of work");
+    UseDataFolder(mine);
+    AddWipe();
+    EXPECT_EQ(platform::testing::ReadText(mine / "thesis.txt"), "years of work");
+    const Strings errors = log->Texts(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("is not wiped: it holds files and was not made by the app"), std::string::npos) << errors[0];
+    EXPECT_FALSE(Prefs::HasKey("ResetDataPersistence _V1")) << "tried again at the next start";
+
+    const fs::path empty = tmp / "empty-folder";
+    fs::create_directories(empty);
+    UseDataFolder(empty);
+    AddWipe();
+    EXPECT_EQ(Prefs::GetString("ResetDataPersistence _V1"), "alreadyReset") << "an empty folder loses nothing";
+    EXPECT_TRUE(platform::Folders::IsMarkedDataFolder(empty));
+}
+
+TEST_F(CacheWipeTest, AFolderTheAppCreatesIsMarked) {
+    const fs::path fresh = tmp / "fresh" / "kestrel";
+    UseDataFolder(fresh);
+    EXPECT_EQ(platform::Folders::PersistentDataPath(), fresh);
+    EXPECT_TRUE(platform::Folders::IsMarkedDataFolder(fresh));
 }
 
 TEST_F(CacheWipeTest, AMissingDataFolderIsMade) {

@@ -98,7 +98,8 @@ std::vector<std::string> SyncTest::FilesUnder(const fs::path& folder) {
     std::vector<std::string> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() || it->is_symlink()) files.push_back(fs::relative(it->path(), folder).string());
+        if ((it->is_regular_file() || it->is_symlink()) && it->path().filename() != platform::Folders::kDataFolderMarker)
+            files.push_back(fs::relative(it->path(), folder).string());
     std::sort(files.begin(), files.end());
     return files;
 }

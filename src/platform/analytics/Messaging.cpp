@@ -81,7 +81,7 @@ void Messaging::Hook() {
     engine_->AtShutdown([this] { engine_ = nullptr; });
 }
 
-std::filesystem::path Messaging::InboxFolder() { return Folders::PersistentDataPath() / "inbox"; }
+std::filesystem::path Messaging::InboxFolder() { return Folders::StateDir() / "inbox"; }
 
 std::filesystem::path Messaging::TokenFile() { return Folders::StateDir() / "messaging-token"; }
 

@@ -7,7 +7,8 @@
 //   messaging.MessageReceived.AddListener(this, &Host::OnMessageReceived);
 //   messaging.SetAutoRegistration(true);     // then TokenReceived carries the token
 //
-// The inbox is Folders::PersistentDataPath()/inbox ($XDG_DATA_HOME/kestrel/inbox/): one message a
+// The inbox is Folders::StateDir()/inbox ($XDG_STATE_HOME/kestrel/inbox/, outside the data folder
+// that the first start empties): one message a
 // file "<name>.json", {"from": "<sender>", "data": {"key": "value", ...}, "messageId": "..."}
 // ("data" and "messageId" may be left out). Writers give a file a hidden name (starting with
 // ".") or another ending while writing it and rename it when complete. While someone listens to

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -165,7 +166,22 @@ fs::path Folders::ResourcesPath() { return ContentDir() / "Resources"; }
 fs::path Folders::PersistentDataPath() {
     FolderState& s = State();
     std::lock_guard lock(s.mutex);
-    return Writable(Ready(), s.persistentData);
+    std::error_code ec;
+    const bool existed = fs::exists(s.persistentData, ec);
+    const fs::path dir = Writable(Ready(), s.persistentData);
+    // A folder the app made is marked as its own: only such a folder may ever be emptied.
+    if (!existed && fs::is_directory(dir, ec)) MarkDataFolder(dir);
+    return dir;
+}
+
+void Folders::MarkDataFolder(const fs::path& dir) {
+    const int fd = ::open((dir / kDataFolderMarker).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+bool Folders::IsMarkedDataFolder(const fs::path& dir) {
+    std::error_code ec;
+    return fs::is_regular_file(fs::symlink_status(dir / kDataFolderMarker, ec));
 }
 
 fs::path Folders::ConfigDir() {

@@ -27,6 +27,11 @@ public:
     static std::filesystem::path ResourcesPath();        // ContentDir()/Resources
 
     static std::filesystem::path PersistentDataPath();  // --data-dir, or $XDG_DATA_HOME/kestrel
+    // The file that marks a persistent data folder as made by the app (written when the app
+    // creates the folder); a folder without it may be the user's own.
+    static constexpr const char* kDataFolderMarker = ".kestrel-data";
+    static void MarkDataFolder(const std::filesystem::path& dir);
+    static bool IsMarkedDataFolder(const std::filesystem::path& dir);
     static std::filesystem::path ConfigDir();           // $XDG_CONFIG_HOME/kestrel
     static std::filesystem::path StateDir();            // $XDG_STATE_HOME/kestrel
     static std::filesystem::path CacheDir();            // $XDG_CACHE_HOME/kestrel

@@ -1,10 +1,12 @@
 #include "platform/net/PartialFile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace platform {
@@ -12,6 +14,30 @@ namespace {
 
 std::string ErrnoText(const std::string& what, const std::filesystem::path& path) {
     return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
+// ".NAME.part-XXXXXX", the names Open makes.
+bool IsPartialName(const std::string& name) {
+    static constexpr std::string_view kTag = ".part-";
+    if (name.size() < 1 + 1 + kTag.size() + 6 || name[0] != '.') return false;
+    const std::size_t tag = name.size() - 6 - kTag.size();
+    if (name.compare(tag, kTag.size(), kTag) != 0) return false;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+// A partial file nobody holds locked was left by a run that was killed mid-download.
+void RemoveStalePartials(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsPartialName(name) || !it->is_regular_file(ec)) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+        ::close(fd);
+    }
 }
 
 }  // namespace
@@ -33,12 +59,15 @@ bool PartialFile::Open(std::string& error) {
         error = "Cannot create the folder " + folder.string() + ": " + ec.message();
         return false;
     }
+    RemoveStalePartials(folder);
     std::string pattern = (folder / ("." + target_.filename().string() + ".part-XXXXXX")).string();
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
         error = ErrnoText("Cannot create a file in", folder);
         return false;
     }
+    // Held while the download runs, so that another download into this folder knows it is live.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     temp_ = pattern;
     return true;
 }

@@ -28,7 +28,7 @@ protected:
         messaging.MessageReceived.AddListener(
             [this](Messaging*, const PushMessage& m) { messages.push_back(m); });
     }
-    fs::path Inbox() const { return tmp / "data" / "kestrel" / "inbox"; }
+    fs::path Inbox() const { return tmp / "state" / "kestrel" / "inbox"; }
     std::vector<std::string> Froms() const {
         std::vector<std::string> out;
         for (const auto& m : messages) out.push_back(m.from);

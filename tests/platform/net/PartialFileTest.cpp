@@ -76,3 +76,33 @@ TEST(PartialFileTest, ATargetThatIsAFolderFailsAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Partial files left by a killed run go when the folder is next used; live ones and look-alikes stay.
+TEST(PartialFileTest, StalePartialFilesOfAnEarlierRunAreRemoved) {
+    TempDir tmp;
+    const fs::path folder = tmp / "Resources";
+    fs::create_directories(folder);
+    for (const char* name : {".clip.mp4.part-a1B2c3", ".old.png.part-ZZZZZZ"}) WriteText(folder / name, "half");
+    for (const char* name : {"notes.part-abcdef", ".clip.mp4.part-abc", ".x.part-abc$ef", "keep.mp4"})
+        WriteText(folder / name, "mine");
+
+    PartialFile live(folder / "live.bin");
+    std::string error;
+    ASSERT_TRUE(live.Open(error)) << error;
+    const std::string liveName = live.temporaryPath().filename().string();
+
+    PartialFile next(folder / "next.bin");
+    ASSERT_TRUE(next.Open(error)) << error;
+    const std::vector<std::string> names = Names(folder);
+    for (const char* gone : {".clip.mp4.part-a1B2c3", ".old.png.part-ZZZZZZ"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), gone), 0) << gone;
+    for (const std::string kept : {std::string("notes.part-abcdef"), std::string(".clip.mp4.part-abc"),
+                                   std::string(".x.part-abc$ef"), std::string("keep.mp4"), liveName})
+        EXPECT_EQ(std::count(names.begin(), names.end(), kept), 1) << kept;
+    ASSERT_TRUE(live.Commit(error)) << error;
+    EXPECT_EQ(ReadText(folder / "live.bin"), "");
+}
+
+}  // namespace
