@@ -178,6 +178,47 @@ void FrameRenderer::FinishFrame() {
     currentView_ = nullptr;
 }
 
+bool FrameRenderer::DrawCamerasInto(const std::vector<Camera*>& cameras, const std::shared_ptr<RenderTexture>& target,
+                                    std::vector<std::uint8_t>& rgba) {
+    RenderTarget* rt = cache_.Target(*target);
+    if (!rt || !rt->fbo) return false;
+    batch_.Flush();
+    View whole;
+    whole.target = rt;
+    whole.viewport = Rect(0, 0, static_cast<float>(rt->width), static_cast<float>(rt->height));
+    scissor_ = Rect(0, 0, -1, -1);
+    BindTarget(whole);
+    glDisable(GL_STENCIL_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    CollectScene();
+    std::vector<Camera*> sorted;
+    for (Camera* c : cameras)
+        if (c && c->isActiveAndEnabled() && !c->IsDestroying()) sorted.push_back(c);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : sorted) {
+        std::shared_ptr<RenderTexture> own = c->targetTexture;
+        c->targetTexture = target;
+        DrawCamera(*c);
+        c->targetTexture = own;
+    }
+    batch_.Flush();
+    currentView_ = nullptr;
+    rgba.resize(static_cast<std::size_t>(rt->width) * rt->height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, rt->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, rt->width, rt->height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
 bool FrameRenderer::ReadPixels(const Rect& area, Texture2D& out) {
     FinishFrame();
     if (!frame_.fbo) return false;

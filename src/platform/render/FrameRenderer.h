@@ -28,6 +28,7 @@ class Light;
 class Material;
 class Mesh;
 class RawImage;
+class RenderTexture;
 class Renderer;
 class SceneObject;
 class SpriteRenderer;
@@ -70,6 +71,10 @@ public:
     void DrawFrame(int width, int height);
     // Adds the immediate-mode overlay once per frame (before read-back or presenting).
     void FinishFrame();
+    // Draws the cameras (depth order) into `target` instead of their own targets and reads it
+    // back, RGBA rows bottom to top.
+    bool DrawCamerasInto(const std::vector<Camera*>& cameras, const std::shared_ptr<RenderTexture>& target,
+                         std::vector<std::uint8_t>& rgba);
     // The finished frame in RGBA, rows bottom to top, alpha 255; `area` in frame pixels.
     bool ReadPixels(const Rect& area, Texture2D& out);
 

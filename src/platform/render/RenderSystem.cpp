@@ -191,6 +191,14 @@ std::shared_ptr<Texture2D> RenderSystem::ReadPixels(const Rect& area) {
     return out;
 }
 
+bool RenderSystem::RenderCameras(const std::vector<Camera*>& cameras, int width, int height,
+                                 std::vector<std::uint8_t>& rgba) {
+    if (width < 1 || height < 1 || !context_.MakeCurrent()) return false;
+    if (!captureTarget_) captureTarget_ = std::make_shared<RenderTexture>(width, height);
+    else if (captureTarget_->width() != width || captureTarget_->height() != height) captureTarget_->Resize(width, height);
+    return frame_->DrawCamerasInto(cameras, captureTarget_, rgba);
+}
+
 bool RenderSystem::SavePng(const std::string& path, std::string* error) {
     auto picture = ReadPixels();
     if (!picture) {

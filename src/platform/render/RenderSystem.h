@@ -16,8 +16,10 @@
 
 namespace platform {
 
+class Camera;
 class Engine;
 class GlContext;
+class RenderTexture;
 class Texture2D;
 namespace render {
 class FrameRenderer;
@@ -51,6 +53,10 @@ public:
     // alpha 255, rows bottom to top. Between frames: the last frame drawn.
     std::shared_ptr<Texture2D> ReadPixels();
     std::shared_ptr<Texture2D> ReadPixels(const Rect& area);
+    // Draws `cameras` (in depth order, skipping disabled ones) into an offscreen picture of
+    // width x height and reads it back into `rgba` (rows bottom to top). What the recorder takes:
+    // the capture cameras without the interface canvases. Call it after the frame was drawn.
+    bool RenderCameras(const std::vector<Camera*>& cameras, int width, int height, std::vector<std::uint8_t>& rgba);
     // Writes the frame as an RGB PNG (to a temporary name, then renamed).
     bool SavePng(const std::string& path, std::string* error = nullptr);
     // Writes a PNG of the frame at the end of frame `frame` (Time::frameCount()).
@@ -71,6 +77,7 @@ private:
     Engine& engine_;
     GlContext& context_;
     std::unique_ptr<render::FrameRenderer> frame_;
+    std::shared_ptr<RenderTexture> captureTarget_;
     struct PendingShot {
         std::int64_t frame;
         std::string path;
