@@ -1,0 +1,3 @@
+#include "library/SidebarItemButton.h"
+
+KESTREL_COMPONENT(SidebarItemButton);
