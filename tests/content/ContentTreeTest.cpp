@@ -372,7 +372,7 @@ void ExpectSpokenClip(const std::shared_ptr<platform::AudioClip>& clip, const st
     EXPECT_LT(clip->length(), 60.f) << what;
 }
 
-TEST_F(CataloguePacks, KeysFollowThePackPatternAndSomeLanguagesHaveNone) {
+TEST_F(CataloguePacks, KeysFollowThePackPatternAndEveryLanguageHasOne) {
     const auto entries = CatalogueEntries();
     const Dinos list = BuiltInList();
     ASSERT_TRUE(entries.count("DataPack_eng"));
@@ -384,7 +384,7 @@ TEST_F(CataloguePacks, KeysFollowThePackPatternAndSomeLanguagesHaveNone) {
         EXPECT_NE(std::find(list.sk_country.begin(), list.sk_country.end(), code), list.sk_country.end()) << key;
         EXPECT_EQ(ref, "res:Packs/DataPack_" + code);
     }
-    EXPECT_LT(packs, list.sk_country.size()) << "every language has a pack; nothing shows the fallback";
+    EXPECT_EQ(packs, list.sk_country.size()) << "a shipped language without a pack; partial packs belong in test fixtures";
 }
 
 TEST_F(CataloguePacks, EveryPackCarriesItsLanguagesTextsAndSpeaksEveryDinosaur) {
@@ -424,10 +424,10 @@ TEST_F(CataloguePacks, EveryPackCarriesItsLanguagesTextsAndSpeaksEveryDinosaur) 
                 const std::string key = SpokenKey(vo->id);
                 ASSERT_FALSE(key.empty()) << vo->id;
                 for (const Dino& d : dinos) {
-                    // A dinosaur is spoken exactly when the language has the text.
+                    // A shipped pack speaks every dinosaur; packs with gaps are test fixtures.
                     auto clip = vo->getVoClip(d.id);
+                    EXPECT_FALSE(Missing(desc.at(d.id).at(key))) << vo->id << " has no text for " << d.id;
                     if (!Missing(desc.at(d.id).at(key))) ExpectSpokenClip(clip, vo->id + " " + d.id);
-                    else EXPECT_FALSE(clip) << vo->id << " " << d.id;
                 }
             }
         }
@@ -437,8 +437,9 @@ TEST_F(CataloguePacks, EveryPackCarriesItsLanguagesTextsAndSpeaksEveryDinosaur) 
     }
 }
 
-TEST_F(CataloguePacks, EnglishSpeaksAllThreeModesAndJapaneseAndArabicOne) {
-    const std::map<std::string, std::size_t> minimum = {{"DataPack_eng", 3}, {"DataPack_jpn", 1}, {"DataPack_ara", 1}};
+TEST_F(CataloguePacks, EnglishSpeaksAllThreeModesAndEveryOtherLanguageAtLeastOne) {
+    std::map<std::string, std::size_t> minimum;
+    for (const std::string& code : kRequiredLanguages) minimum["DataPack_" + code] = code == "eng" ? 3 : 1;
     for (const auto& [key, count] : minimum) {
         SCOPED_TRACE(key);
         std::shared_ptr<platform::CatalogueOperation> op;
