@@ -8,9 +8,10 @@
 #include "platform/folders/Settings.h"
 
 // The storage routines against the fixture service. The service's signed addresses are "http://"
-// ones, which the client raises to "https://"; the tests have no server with a trusted
-// certificate, so a fetch of a signed address ends in a TLS failure here, and what is checked is
-// everything up to it: the form, the reply, the raising, the refusals and the yields.
+// ones, which the client raises to "https://". The file server of the end-to-end tests speaks TLS
+// with a certificate of the tests' own authority, trusted through the setting net.extraCaFile;
+// the other tests check everything up to the fetch: the form, the reply, the raising, the
+// refusals and the yields.
 
 namespace {
 
@@ -103,6 +104,60 @@ TEST_F(TesselStorageTest, AnHttpSignedAddressIsFetchedOverTls) {
     EXPECT_EQ(form.at("filepath"), "level1.json");
     EXPECT_EQ(form.count("version"), 0u) << "the version is not sent";
     ExpectKeyNeverLogged();
+}
+
+// The signed file server: https on 127.0.0.1 with the test authority's certificate.
+class SignedFileServer {
+public:
+    explicit SignedFileServer(fs::path folder)
+        : server_(KESTREL_NET_FIXTURES "/test-server-cert.pem", KESTREL_NET_FIXTURES "/test-server-key.pem") {
+        server_.server().Get(R"(/files/(.+))", [folder](const httplib::Request& req, httplib::Response& res) {
+            if (!req.has_param("sig")) {
+                res.status = 403;
+                return;
+            }
+            res.set_content(platform::testing::ReadText(folder / req.matches[1].str()), "application/json");
+        });
+        server_.Start();
+    }
+    // What the storage service hands out: an http address, which the client raises to https.
+    std::string SignedUrl(const std::string& name) const {
+        return "http://127.0.0.1:" + std::to_string(server_.port()) + "/files/" + name + "?sig=abc";
+    }
+
+private:
+    platform::testing::TestServer server_;
+};
+
+TEST_F(TesselStorageTest, ASignedFileIsFetchedOverVerifiedTlsIntoItsTarget) {
+    SignedFileServer files{this->files};
+    storage.SetSignedUrl(files.SignedUrl("level1.json"));
+    platform::Settings::SetOverride("net.extraCaFile", KESTREL_NET_FIXTURES "/test-ca-cert.pem");
+
+    auto run = NewRun();
+    auto resp = std::make_shared<std::optional<ResponseSingle>>();
+    runner->StartRoutine(TesselStorage::DL(kKey, "dino", "1.0", "level1.json", target.string(), resp, run));
+    ASSERT_TRUE(RunUntil([&] { return run->isDone(); }));
+    EXPECT_EQ(Folded().back(), "true") << ::testing::PrintToString(yields);
+    EXPECT_EQ(platform::testing::ReadText(target), R"({"level": 1})");
+
+    auto text = NewRun();
+    runner->StartRoutine(TesselStorage::Json(kKey, "dino", "1.0", "level1.json", text));
+    ASSERT_TRUE(RunUntil([&] { return text->isDone(); }));
+    EXPECT_EQ(text->current().kind, StorageYield::Kind::Text);
+    EXPECT_EQ(text->current().text, R"({"level": 1})");
+    EXPECT_EQ(log->Texts(LogLevel::Error), Strings{});
+    ExpectKeyNeverLogged();
+}
+
+TEST_F(TesselStorageTest, WithoutTheAuthorityTheSignedFetchFailsAndWritesNothing) {
+    SignedFileServer files{this->files};
+    storage.SetSignedUrl(files.SignedUrl("level1.json"));
+    auto run = NewRun();
+    runner->StartRoutine(TesselStorage::DL(kKey, "dino", "1.0", "level1.json", target.string(), nullptr, run));
+    ASSERT_TRUE(RunUntil([&] { return run->isDone(); }));
+    EXPECT_EQ(Folded().back(), "error");
+    EXPECT_FALSE(fs::exists(target));
 }
 
 struct StorageFailure {

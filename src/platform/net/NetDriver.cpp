@@ -15,6 +15,7 @@ namespace {
 constexpr long kMaxRedirects = 10;
 constexpr int kMaxPaceWaitMs = 250;
 constexpr const char* kUserAgent = "Kestrel/0.1";
+constexpr const char* kSystemCaFolder = "/etc/ssl/certs";
 
 double WallSeconds() {
     using namespace std::chrono;
@@ -63,6 +64,12 @@ bool NetDriver::Start(WebRequest& request, std::string& error) {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!request.extraCaFile_.empty()) {
+        // The extra authority's file replaces the bundle; the system's authorities stay trusted
+        // through their hashed folder. Verification itself stays on.
+        curl_easy_setopt(easy, CURLOPT_CAINFO, request.extraCaFile_.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, kSystemCaFolder);
+    }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(request.connectTimeout_));
     if (request.timeout_ > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(request.timeout_));

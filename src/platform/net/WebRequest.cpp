@@ -80,6 +80,7 @@ WebRequest::WebRequest(Private, Kind kind, std::string method, std::string url)
     : kind_(kind), method_(std::move(method)), url_(std::move(url)) {
     connectTimeout_ = PositiveSetting("net.connectTimeout", kDefaultConnectTimeout);
     stallTimeout_ = PositiveSetting("net.stallTimeout", kDefaultStallTimeout);
+    extraCaFile_ = Settings::Get("net.extraCaFile", "");
     maxBytes_ = kind == Kind::File ? LimitSetting("net.maxFileMiB", kDefaultMaxFileMiB)
                                    : LimitSetting("net.maxReplyMiB", kDefaultMaxReplyMiB);
 }

@@ -160,6 +160,7 @@ private:
     float timeout_ = 0;
     float connectTimeout_ = 15;
     float stallTimeout_ = 30;
+    std::string extraCaFile_;  // an authority trusted besides the system's (tests, private servers)
     std::uint64_t maxBytes_ = 0;
     std::function<void(WebRequest&)> completed_;
 

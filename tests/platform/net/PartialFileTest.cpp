@@ -98,7 +98,7 @@ TEST(PartialFileTest, StalePartialFilesOfAnEarlierRunAreRemoved) {
     const std::vector<std::string> names = Names(folder);
     for (const char* gone : {".clip.mp4.part-a1B2c3", ".old.png.part-ZZZZZZ"})
         EXPECT_EQ(std::count(names.begin(), names.end(), gone), 0) << gone;
-    for (const std::string kept : {std::string("notes.part-abcdef"), std::string(".clip.mp4.part-abc"),
+    for (const std::string& kept : {std::string("notes.part-abcdef"), std::string(".clip.mp4.part-abc"),
                                    std::string(".x.part-abc$ef"), std::string("keep.mp4"), liveName})
         EXPECT_EQ(std::count(names.begin(), names.end(), kept), 1) << kept;
     ASSERT_TRUE(live.Commit(error)) << error;

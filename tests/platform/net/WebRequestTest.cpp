@@ -454,6 +454,32 @@ TEST_F(WebRequestTest, TlsPeersAreVerified) {
     EXPECT_EQ(request->text(), "");
 }
 
+// The fixtures' authority (test-ca-cert.pem) signed test-server-cert.pem for 127.0.0.1; made with
+// openssl req -x509 (the authority) and openssl x509 -req (the server), valid for 100 years.
+TEST_F(WebRequestTest, AnExtraAuthorityIsTrustedWhenSetAndVerificationStaysOn) {
+    TestServer https(KESTREL_TEST_FIXTURES "/test-server-cert.pem", KESTREL_TEST_FIXTURES "/test-server-key.pem");
+    https.server().Get("/secret", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+    https.Start();
+    auto untrusted = WebRequest::Get(https.Url("/secret", "https"))->Send();
+    ASSERT_TRUE(FramesUntilDone(engine, untrusted));
+    EXPECT_EQ(untrusted->result(), Result::ConnectionError) << "not trusted without the setting";
+
+    Settings::SetOverride("net.extraCaFile", KESTREL_TEST_FIXTURES "/test-ca-cert.pem");
+    auto trusted = WebRequest::Get(https.Url("/secret", "https"))->Send();
+    ASSERT_TRUE(FramesUntilDone(engine, trusted));
+    EXPECT_EQ(trusted->result(), Result::Success) << trusted->error();
+    EXPECT_EQ(trusted->text(), "secret");
+
+    // A certificate of another authority still fails.
+    TestServer other(KESTREL_TEST_FIXTURES "/self-signed-cert.pem", KESTREL_TEST_FIXTURES "/self-signed-key.pem");
+    other.server().Get("/secret", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    other.Start();
+    auto stranger = WebRequest::Get(other.Url("/secret", "https"))->Send();
+    ASSERT_TRUE(FramesUntilDone(engine, stranger));
+    EXPECT_EQ(stranger->result(), Result::ConnectionError);
+    Settings::ClearOverrides();
+}
+
 TEST_F(WebRequestTest, HeadersWithLineBreaksAreRefused) {
     server.Start();
     auto request = WebRequest::Get(server.Url("/hello"));
