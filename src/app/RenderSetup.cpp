@@ -66,6 +66,8 @@ void SetupRendering(platform::Engine& engine, const RunOptions& o) {
     std::string error;
     if (!o.headless && HasDisplay()) {
         Window() = platform::SdlWindow::Open("Kestrel", kWindowWidth, kWindowHeight, &error);
+        // The loading screen's white at once: the start scene takes a while before its first frame.
+        if (Window()) Window()->ShowColor(1, 1, 1);
         if (Window()) renderer = platform::RenderSystem::Install(engine, *Window(), &error);
         if (!renderer) {
             platform::Log::Warning("No window (" + error + "); drawing without one");

@@ -111,6 +111,16 @@ void SdlWindow::UpdateSize() {
     if (Screen::width() != width_ || Screen::height() != height_) Screen::SetResolution(width_, height_);
 }
 
+void SdlWindow::ShowColor(float r, float g, float b) {
+    if (!MakeCurrent()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width_, height_);
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+}
+
 void SdlWindow::Present(unsigned fbo, int width, int height) {
     if (!MakeCurrent()) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);

@@ -21,6 +21,8 @@ public:
 
     bool MakeCurrent() override;
     void Present(unsigned fbo, int width, int height) override;
+    // Fills the window with one colour at once, before the first frame is drawn.
+    void ShowColor(float r, float g, float b);
     std::string Describe() const override { return description_; }
 
     // Hands the events since the last call to `input` and keeps Screen's size equal to the
