@@ -1,0 +1,36 @@
+#include "platform/animation/AnimationClipSource.h"
+
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+namespace {
+
+bool EndsWithPart(const std::string& text, const std::string& part) {
+    return text.size() > part.size() + 1 && text.compare(text.size() - part.size(), part.size(), part) == 0 &&
+           text[text.size() - part.size() - 1] == '_';
+}
+
+}  // namespace
+
+std::vector<FoundClip> ClipsBelow(SceneObject& object) {
+    std::vector<FoundClip> out;
+    for (Component* c : object.GetComponentsInChildren<Component>(true))
+        if (auto* source = dynamic_cast<AnimationClipSource*>(c))
+            for (const auto& clip : source->clips())
+                if (clip) out.push_back({clip, &c->gameObject()});
+    return out;
+}
+
+FoundClip FindClipBelow(SceneObject& object, const std::string& name) {
+    if (name.empty()) return {};
+    const auto all = ClipsBelow(object);
+    for (const auto& f : all)
+        if (f.clip->name() == name) return f;
+    for (const auto& f : all)
+        if (EndsWithPart(f.clip->name(), name)) return f;
+    for (const auto& f : all)
+        if (EndsWithPart(name, f.clip->name())) return f;
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+// Something on a scene object that offers named clips for the objects below it (a model's
+// animations). Animator and Animation look for clips by name on their object and below.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/animation/AnimationClip.h"
+
+namespace platform {
+
+class SceneObject;
+
+class AnimationClipSource {
+public:
+    virtual ~AnimationClipSource() = default;
+    // The clips; their curve paths start at the object holding the source.
+    virtual const std::vector<std::shared_ptr<AnimationClip>>& clips() const = 0;
+};
+
+struct FoundClip {
+    std::shared_ptr<AnimationClip> clip;
+    SceneObject* root = nullptr;  // what the clip's paths start from
+};
+
+// The clip `name` from a source on `object` or below: the exact name first, then a clip named
+// "<prefix>_<name>" ("tyrannosaurus_roar" for "roar"), then "<name>" for a prefixed request.
+FoundClip FindClipBelow(SceneObject& object, const std::string& name);
+// Every clip offered on `object` or below.
+std::vector<FoundClip> ClipsBelow(SceneObject& object);
+
+}  // namespace platform
