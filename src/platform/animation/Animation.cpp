@@ -27,7 +27,8 @@ void Animation::WarnOnce(const std::string& text) {
 void Animation::Awake() {}
 
 void Animation::Start() {
-    if (playAutomatically && clip) Play();
+    // A clip started before the first frame wins over the default one.
+    if (playAutomatically && clip && !isPlaying()) Play();
 }
 
 void Animation::OnEnable() { AnimationSystem::Add(this); }

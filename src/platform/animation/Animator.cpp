@@ -99,11 +99,12 @@ void Animator::Rebind() {
         for (auto& s : layer) s = StateRun{};
 }
 
-void Animator::BindState(int layer, int state) {
+void Animator::BindState(int layer, int state, bool retry) {
     StateRun& run = states_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(state)];
-    if (run.bound && run.found) return;
+    // A clip not found is looked for again only when its state is entered.
+    if (run.bound && (run.found || !retry)) return;
     const AnimatorState& s = built_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)];
-    const bool retry = run.bound;
+    const bool again = run.bound;
     run.bound = true;
     if (s.clip.empty()) return;
     FoundClip found;
@@ -114,7 +115,7 @@ void Animator::BindState(int layer, int state) {
         found = FindClipBelow(gameObject(), s.clip);
     }
     if (!found.clip) {
-        if (!retry) WarnOnce("no clip \"" + s.clip + "\" for state \"" + s.name + "\"");
+        if (!again) WarnOnce("no clip \"" + s.clip + "\" for state \"" + s.name + "\"");
         return;
     }
     run.found = true;
@@ -178,7 +179,7 @@ void Animator::Enter(int layer, int state, float time) {
     L.next = Playback{};
     L.inTransition = false;
     L.fadeTime = L.fadeDuration = 0;
-    BindState(layer, state);
+    BindState(layer, state, true);
 }
 
 void Animator::StartFade(int layer, int state, float seconds, float startTime) {
@@ -193,14 +194,14 @@ void Animator::StartFade(int layer, int state, float seconds, float startTime) {
     L.inTransition = true;
     L.fadeTime = 0;
     L.fadeDuration = seconds;
-    BindState(layer, state);
+    BindState(layer, state, true);
 }
 
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
     int index = -1;
     const int l = LayerFor(state, layer, index);
     if (l < 0) return;
-    BindState(l, index);
+    BindState(l, index, true);
     const float len = states_[static_cast<std::size_t>(l)][static_cast<std::size_t>(index)].length;
     LayerRun& L = layers_[static_cast<std::size_t>(l)];
     if (normalizedTime == kUnset) {

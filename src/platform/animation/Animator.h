@@ -123,7 +123,7 @@ private:
 
     bool Ready();
     void Build();
-    void BindState(int layer, int state);
+    void BindState(int layer, int state, bool retry = false);
     int LayerFor(const std::string& state, int layer, int& stateIndex);
     int ParamFor(const std::string& name, AnimatorControllerParameterType type, bool anyNumeric = false);
     bool CheckLayer(int layer);
