@@ -8,7 +8,9 @@
 #include "platform/ar/ArSession.h"
 #include "platform/core/Engine.h"
 #include "platform/folders/Folders.h"
+#include "platform/graphics/Camera.h"
 #include "platform/log/Log.h"
+#include "platform/render/CameraBackground.h"
 #include "platform/tracking/TrackingService.h"
 
 namespace kestrel {
@@ -18,7 +20,21 @@ struct Tracking {
     std::unique_ptr<platform::TrackingService> service;
     std::unique_ptr<platform::CameraSource> camera;  // headless: read on the main thread
     int source = 0;
+    std::int64_t shownFrame = -1;  // the camera frame last put behind the AR view
 };
+
+// The tracker's latest camera picture becomes the AR camera's background (when it has one).
+void ShowLatestFrame(Tracking& tracking) {
+    platform::Camera* cam = platform::ArSession::ArCamera();
+    auto* background = cam ? cam->GetComponent<platform::CameraBackground>() : nullptr;
+    if (!background) return;
+    platform::CameraFrame frame;
+    if (!tracking.service->LatestFrame(frame) || frame.image.empty() || frame.index == tracking.shownFrame) return;
+    const bool grey = frame.image.channels() == 1;
+    if (background->SetFrame(frame.image.data, frame.image.cols, frame.image.rows, static_cast<int>(frame.image.step),
+                             grey ? platform::PixelLayout::Gray8 : platform::PixelLayout::Bgr24))
+        tracking.shownFrame = frame.index;
+}
 
 platform::ArEvent ToArEvent(const platform::TrackingEvent& e) {
     platform::ArEvent out;
@@ -51,6 +67,7 @@ const bool kRegistered = [] {
                 if (tracking->camera->Read(frame)) tracking->service->ProcessFrame(frame);
             }
             for (const auto& e : tracking->service->PollEvents()) out.push_back(ToArEvent(e));
+            ShowLatestFrame(*tracking);
         });
         engine.AtShutdown([tracking] {
             platform::ArSession::RemoveSource(tracking->source);

@@ -1,0 +1,237 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "ar/EasyARImageTargetBehaviour.h"
+#include "ar/ImageTargetDinoData.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/device/Application.h"
+#include "platform/folders/Folders.h"
+#include "platform/folders/Settings.h"
+#include "platform/graphics/Material.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "ui/Menus/bBackCtrlr.h"
+#include "ui/Menus/mainTools.h"
+#include "ui/btn_getCard.h"
+#include "ui/btn_instruction.h"
+#include "ui/btn_menu.h"
+#include "ui/exitApp.h"
+
+namespace fs = std::filesystem;
+using platform::SceneObject;
+
+namespace {
+
+fs::path& Root() {
+    static fs::path root;
+    return root;
+}
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kestrel-menus-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        Root() = pattern;
+        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            ::setenv(v, (Root() / v).c_str(), 1);
+        platform::FolderOptions options;
+        options.contentDir = KESTREL_SOURCE_CONTENT_DIR;
+        options.dataDir = Root() / "data";
+        platform::Folders::Configure(options);
+        platform::Prefs::Open(Root() / "prefs.sqlite");
+    }
+    void TearDown() override {
+        platform::Prefs::Close();
+        std::error_code ec;
+        fs::remove_all(Root(), ec);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class MenuTest : public ::testing::Test {
+protected:
+    static constexpr float kFrame = 0.05f;
+    MenuTest() {
+        platform::Prefs::DeleteAll();
+        platform::Application::ClearOpenedUrls();
+        btn_menu::animate1 = btn_menu::animate2 = false;
+        btn_instruction::awal = false;
+        EXPECT_TRUE(engine.scenes().LoadIndex(std::string(KESTREL_TEST_FIXTURES) + "/scenes"));
+        engine.scenes().LoadNow("menu", platform::LoadSceneMode::Single);
+        engine.Frame();
+    }
+    ~MenuTest() override { platform::Settings::ClearOverrides(); }
+    SceneObject* At(const std::string& path) {
+        const auto slash = path.find('/', 1);
+        SceneObject* root = engine.scenes().GetActiveScene()->FindRoot(path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
+        SceneObject* o = root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    template <class T> T* Get(const std::string& path) { return At(path)->GetComponent<T>(); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame();
+    }
+    void Key(bool down) {
+        engine.input().QueueKey(platform::KeyCode::Escape, down);
+        engine.Frame();
+    }
+    float Blur() { return Get<platform::MeshRenderer>("/Menu")->material()->GetFloat("_BlurAmount"); }
+    platform::Engine engine{platform::Engine::Options{kFrame}};
+    platform::ScopedLogCapture log;
+};
+
+TEST_F(MenuTest, TheMenuButtonFollowsThePressRuleAndASecondTapCancelsTheClosing) {
+    auto* button = Get<btn_menu>("/MenuButton");
+    Get<platform::MeshRenderer>("/Menu")->material()->SetFloat("_BlurAmount", 1);
+    button->OnPress();
+    button->OnDragOff();
+    button->OnRelease();
+    EXPECT_FALSE(At("/Menu")->activeSelf()) << "dragged off before the release";
+
+    At("/Menu/Buttons")->SetActive(false);
+    button->OnPress();
+    button->OnRelease();
+    EXPECT_TRUE(At("/Menu")->activeSelf());
+    EXPECT_FALSE(At("/Instructions")->activeSelf()) << "the instructions close with the menu's opening";
+    EXPECT_TRUE(btn_menu::animate1);
+    Frames(10);
+    EXPECT_TRUE(At("/Menu/Buttons")->activeSelf());
+    EXPECT_LT(Blur(), 0.01f) << "opening clears the blur";
+
+    button->OnPress();
+    button->OnRelease();  // closing: hidden 0.2 s later
+    EXPECT_TRUE(btn_menu::animate2);
+    engine.Frame();
+    EXPECT_FALSE(At("/Menu/Buttons")->activeSelf());
+    button->OnPress();
+    button->OnRelease();  // within 0.2 s: opens again
+    Frames(8);
+    EXPECT_TRUE(At("/Menu")->activeSelf()) << "the pending hide was cancelled";
+    EXPECT_TRUE(At("/Menu/Buttons")->activeSelf());
+
+    button->OnPress();
+    button->OnRelease();
+    Frames(8);
+    EXPECT_FALSE(At("/Menu")->activeSelf());
+    EXPECT_GT(Blur(), 0.9f);
+}
+
+TEST_F(MenuTest, InstructionsShowOnlyAtTheFirstStartOfTheRun) {
+    EXPECT_TRUE(At("/Instructions")->activeSelf());
+    EXPECT_FALSE(At("/InstructionHolder")->activeSelf());
+    engine.scenes().LoadNow("menu", platform::LoadSceneMode::Single);
+    engine.Frame();
+    EXPECT_FALSE(At("/Instructions")->activeSelf()) << "the second start hides them";
+    auto* button = At("/InstructionHolder")->transform().GetChild(0)->gameObject().GetComponent<btn_instruction>();
+    At("/Menu")->SetActive(true);
+    button->OnPress();
+    button->OnRelease();
+    EXPECT_TRUE(At("/Instructions")->activeSelf());
+    EXPECT_FALSE(At("/Menu")->activeSelf()) << "showing them closes the menu";
+    EXPECT_TRUE(btn_menu::animate2);
+}
+
+TEST_F(MenuTest, BackAsksToExitATapClosesThePromptAndTheSecondPressQuits) {
+    auto* prompt = Get<exitApp>("/Exit");
+    Key(true);
+    EXPECT_TRUE(prompt->openExitDialog);
+    EXPECT_FALSE(At("/Info")->activeSelf());
+    Key(false);
+    EXPECT_EQ(prompt->exit, 2);
+    // A tap anywhere: the invisible full-screen button closes the prompt.
+    engine.input().QueueMouseMove(platform::Vector2(20, 20));
+    engine.input().QueueMouseButton(0, true);
+    engine.Frame();
+    engine.input().QueueMouseButton(0, false);
+    engine.Frame();
+    EXPECT_FALSE(prompt->openExitDialog);
+    EXPECT_EQ(prompt->exit, 0);
+    Key(true);
+    Key(false);
+    EXPECT_TRUE(prompt->openExitDialog) << "open again, not quitting";
+    EXPECT_FALSE(engine.quitRequested);
+    Key(true);
+    Key(false);
+    EXPECT_TRUE(engine.quitRequested);
+    EXPECT_TRUE(log->Contains("Application quit"));
+}
+
+TEST_F(MenuTest, TheCardPageFollowsTheLanguage) {
+    platform::Settings::SetOverride("cards.pageUrl", "https://cards.example/shop");
+    platform::Settings::SetOverride("cards.japanUrl", "https://cards.example.jp/");
+    struct Case {
+        const char* lang;  // nullptr: no "lang" stored
+        const char* page;
+    };
+    const Case cases[] = {{"jpn", "https://cards.example.jp/"}, {nullptr, "https://cards.example/shop/dino.html"},
+                          {"  ", "https://cards.example/shop/dino.html"}, {"eng", "https://cards.example/shop/dino.html"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang ? c.lang : "(none)");
+        engine.scenes().LoadNow("menu", platform::LoadSceneMode::Single);
+        engine.Frame();
+        platform::Application::ClearOpenedUrls();
+        if (c.lang) platform::Prefs::SetString("lang", c.lang);
+        else platform::Prefs::DeleteKey("lang");
+        Get<btn_getCard>("/Links/GetCard")->getCard();
+        Frames(2);
+        EXPECT_EQ(platform::Application::openedUrls(), std::vector<std::string>{c.page});
+        EXPECT_FALSE(At("/Links")->activeSelf()) << "the link's panel hides a frame later";
+    }
+    EXPECT_TRUE(log->Contains("getcard"));
+    EXPECT_TRUE(log->Contains("Open URL"));
+}
+
+TEST_F(MenuTest, BackInAVRSceneAddsTheTargetSceneAndInTheHeadsetViewReplaces) {
+    Key(true);
+    Key(false);
+    EXPECT_EQ(engine.scenes().sceneCount(), 2) << "added to the open scenes";
+    auto* back = Get<bBackCtrlr>("/Back");
+    mainFeatures::onARVR = true;
+    back->bBackARVR();
+    engine.Frame();
+    EXPECT_FALSE(mainFeatures::onARVR);
+    EXPECT_EQ(engine.scenes().sceneCount(), 1);
+    EXPECT_EQ(engine.scenes().GetActiveScene()->name(), "target");
+}
+
+TEST_F(MenuTest, RotateTwiceReturnsEveryDinosaurToItsDefaultPose) {
+    auto* root = SceneObject::Create("Tools");
+    auto* ctrl = root->AddComponent<EasyARImageTargetBehaviour>();
+    auto* tools = root->AddComponent<mainTools>();
+    std::vector<platform::Transform*> dinos;
+    for (const char* n : {"a", "b"}) {
+        auto* card = SceneObject::Create(n);
+        auto* dino = SceneObject::Create(std::string(n) + "_dino");
+        dino->transform().SetParent(&card->transform());
+        auto* data = card->AddComponent<ImageTargetDinoData>();
+        data->dinoObject = &dino->transform();
+        data->ResetPosition();
+        data->ResetRotation();
+        tools->objs.emplace_back(data);
+        dinos.push_back(&dino->transform());
+    }
+    tools->bRotate();
+    EXPECT_TRUE(ctrl->isDinoObjectRotated);
+    for (auto* d : dinos) EXPECT_TRUE(platform::Vector3::Distance(d->localPosition(), platform::Vector3(0, -0.2f, 0)) < 1e-6f);
+    tools->bRotate();
+    EXPECT_FALSE(ctrl->isDinoObjectRotated);
+    for (auto* d : dinos) {
+        EXPECT_TRUE(platform::Vector3::Distance(d->localPosition(), platform::Vector3(0, 0.2f, 0)) < 1e-6f);
+        EXPECT_TRUE(platform::Vector3::Distance(d->localEulerAngles(), platform::Vector3(270, 0, 0)) < 1e-3f);
+    }
+    tools->bSwapCamera();
+    EXPECT_TRUE(mainTools::fCam);
+    EXPECT_TRUE(menuFrontCameraFlag) << "one flag, shared with the headset entry";
+}
+
+}  // namespace
