@@ -1,0 +1,179 @@
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "content/DataPack.h"
+#include "content/LocalDataManager.h"
+#include "content/VOPack.h"
+#include "localisation/mainLangLib.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/folders/Folders.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/Prefs.h"
+
+namespace {
+namespace fs = std::filesystem;
+using platform::Prefs;
+using platform::SceneObject;
+using TesselKit::Tesselang::LanguagesData;
+
+// Stands in for the viewer's dinosaur entries: records that it was asked to fill itself.
+class bDinoProbe : public platform::Component {
+public:
+    static void Describe(platform::TypeInfo<bDinoProbe>& t) { t.Method("SetData", &bDinoProbe::SetData); }
+    void SetData() { ++calls; }
+    int calls = 0;
+};
+
+}  // namespace
+
+KESTREL_COMPONENT_NAMED(bDinoProbe, "bDino");
+
+namespace {
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "kestrel-localisation-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        platform::FolderOptions options;
+        options.contentDir = KESTREL_SOURCE_CONTENT_DIR;
+        options.dataDir = root / "data";
+        platform::Folders::Configure(options);
+        platform::Prefs::Open(root / "prefs.sqlite");
+    }
+    void TearDown() override {
+        platform::Prefs::Close();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    fs::path root;
+};
+
+[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+const char* kJapaneseDesc = R"({"lang":"jpn","update":"1","items":[{"name":"triceratops","kv":[{"key":"name","value":"トリケラトプス"}]}]})";
+
+class mainLangLibTest : public ::testing::Test {
+protected:
+    mainLangLibTest() {
+        Prefs::DeleteAll();
+        LocalDataManager::ResetClassState();
+        mainLangLib::currTitleSet = nullptr;
+        mainLangLib::currDescSet = nullptr;
+    }
+    ~mainLangLibTest() override { LocalDataManager::ResetClassState(); }
+    mainLangLib* MakeViewer() {
+        auto* obj = SceneObject::Create("Lang");
+        obj->SetActive(false);
+        auto* lib = obj->AddComponent<mainLangLib>();
+        auto* desc = SceneObject::Create("Desc")->AddComponent<platform::Text>();
+        desc->text = "stale";
+        lib->dino_desc = desc;
+        return lib;
+    }
+    platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    platform::ScopedLogCapture log;
+};
+
+TEST_F(mainLangLibTest, TheLanguageIsTheStoredOneWhenItsTextsAreLoadedElseEnglish) {
+    struct Case {
+        const char* stored;
+        const char* used;
+        const char* line;
+    };
+    const std::vector<Case> cases = {
+        {"jpn", "jpn", "mainLangLib currentLang: jpn, compare string are same False"},
+        {"fra", "eng", "mainLangLib currentLang: eng, compare string are same True"},
+        {"", "eng", "mainLangLib currentLang: eng, compare string are same True"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        log->Clear();
+        LocalDataManager::langData.clear();
+        LocalDataManager::langData.emplace("jpn", LanguagesData(LanguagesData::FromText{}, std::string(kJapaneseDesc), "jpn"));
+        LocalDataManager::langData.emplace("eng", LanguagesData(LanguagesData::FromText{}, std::string(R"({"lang":"eng","update":"1","items":[]})"), "eng"));
+        Prefs::SetString("lang", c.stored);
+        Prefs::SetString("c_dino", "triceratops");
+        mainLangLib* lib = MakeViewer();
+        lib->gameObject().SetActive(true);
+        engine.Frame();
+        EXPECT_EQ(mainLangLib::lang.lang(), c.used);
+        EXPECT_TRUE(log->Contains(c.line));
+        EXPECT_TRUE(log->Contains("displaying dino : triceratops"));
+        EXPECT_EQ(lib->dino_desc->text, "");
+        platform::Destroy(&lib->gameObject());
+        engine.Frame();
+    }
+    EXPECT_EQ(mainLangLib::lang.getText("triceratops", "name"), "no item") << "English, which lacks it";
+}
+
+TEST_F(mainLangLibTest, EveryEntryOfTheSceneFillsItselfOnceAndThePhysicsStepIsFine) {
+    auto* a = SceneObject::Create("triceratops")->AddComponent<bDinoProbe>();
+    auto* hidden = SceneObject::Create("stegosaurus");
+    auto* b = hidden->AddComponent<bDinoProbe>();
+    hidden->SetActive(false);
+    auto* child = SceneObject::Create("velociraptor");
+    child->transform().SetParent(&hidden->transform(), false);
+    auto* c = child->AddComponent<bDinoProbe>();
+    mainLangLib* lib = MakeViewer();
+    lib->gameObject().SetActive(true);
+    engine.Frame();
+    engine.Frame();
+    EXPECT_EQ(a->calls, 1);
+    EXPECT_EQ(b->calls, 1) << "inactive entries fill themselves too";
+    EXPECT_EQ(c->calls, 1);
+    EXPECT_FLOAT_EQ(platform::Time::fixedDeltaTime(), 0.002f);
+}
+
+TEST_F(mainLangLibTest, VoiceOverSetsComeFromTheCurrentPack) {
+    mainLangLib* lib = MakeViewer();
+    // No manager, no pack: no sets, and "vo_mode" written.
+    lib->GetVOSet();
+    EXPECT_FALSE(mainLangLib::currTitleSet);
+    EXPECT_FALSE(mainLangLib::currDescSet);
+    EXPECT_EQ(Prefs::GetInt("vo_mode", -1), 1);
+    EXPECT_TRUE(log->Contains("DataPack is null:  "));
+
+    auto* manager = SceneObject::Create("LocalData")->AddComponent<LocalDataManager>();
+    auto* pack = SceneObject::Create("Pack")->AddComponent<DataPack>();
+    auto* title = SceneObject::Create("Title")->AddComponent<VOPack>();
+    auto* desc = SceneObject::Create("Desc")->AddComponent<VOPack>();
+    manager->dataPack = pack;
+    pack->tPackObj = title;
+    pack->dPackObj = desc;
+    struct Case {
+        bool t, d;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        pack->tPackAvailable = c.t;
+        pack->dPackAvailable = c.d;
+        Prefs::SetInt("vo_mode", 2);
+        lib->GetVOSet();
+        EXPECT_EQ(lib->vo_mode, 2);
+        EXPECT_EQ(mainLangLib::currTitleSet.get(), c.t ? title : nullptr);
+        EXPECT_EQ(mainLangLib::currDescSet.get(), c.d ? desc : nullptr);
+    }
+}
+
+TEST_F(mainLangLibTest, ABundleCheckWithABadOrMissingLanguageChangesNothing) {
+    mainLangLib* lib = MakeViewer();
+    lib->gameObject().SetActive(true);
+    engine.Frame();  // its start
+    auto* desc = SceneObject::Create("Desc")->AddComponent<VOPack>();
+    mainLangLib::currDescSet = desc;
+    for (const char* lang : {"../../etc", "xyz"}) {
+        auto handle = lib->StartRoutine(lib->checkVOSet(lang));
+        for (int i = 0; i < 5 && handle.IsRunning(); ++i) engine.Frame();
+        EXPECT_FALSE(handle.IsRunning());
+    }
+    engine.Frame();
+    EXPECT_EQ(mainLangLib::currDescSet.get(), desc);
+}
+
+}  // namespace
