@@ -36,6 +36,7 @@ Touch Input::GetTouch(int index) {
 const std::vector<Touch>& Input::touches() { return Cur().touchList; }
 bool Input::touchSupported() { return true; }
 Vector2 Input::mousePosition() { return Cur().mouse; }
+Vector2 Input::mouseScrollDelta() { return Cur().scroll; }
 static bool ValidButton(int b) { return b >= 0 && b < 3; }
 bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && Cur().mouseDown[b]; }
 bool Input::GetMouseButton(int b) { return ValidButton(b) && Cur().mouseHeld[b]; }
@@ -55,12 +56,15 @@ void Input::QueueMouseMove(Vector2 position) {
     queuedMouse_ = position;
 }
 void Input::QueueKey(KeyCode key, bool down) { keyEvents_.push_back(KeyEvent{key, down}); }
+void Input::QueueScroll(Vector2 delta) { queuedScroll_ = queuedScroll_ + delta; }
 
 void Input::BeginFrame() {
     // Per-frame flags last until the next frame starts, so they can be read between frames.
     for (int b = 0; b < 3; ++b) mouseDown[b] = mouseUp[b] = false;
     down_.clear();
     up_.clear();
+    scroll = queuedScroll_;
+    queuedScroll_ = Vector2();
     // Touches that ended last frame are gone; the rest are stationary until moved.
     std::erase_if(touchList, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (auto& t : touchList) {

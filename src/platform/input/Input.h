@@ -37,6 +37,8 @@ public:
     static const std::vector<Touch>& touches();
     static bool touchSupported();
     static Vector2 mousePosition();
+    // Wheel turns of this frame: y up (away from the user) is positive.
+    static Vector2 mouseScrollDelta();
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButton(int button);
     static bool GetMouseButtonUp(int button);
@@ -52,6 +54,7 @@ public:
     void QueueMouseButton(int button, bool down);
     void QueueMouseMove(Vector2 position);
     void QueueKey(KeyCode key, bool down);
+    void QueueScroll(Vector2 delta);
 
     // Engine: turns queued events into this frame's state / clears per-frame flags.
     void BeginFrame();
@@ -60,6 +63,7 @@ public:
     // Instance state (the facade reads the current engine's).
     std::vector<Touch> touchList;
     Vector2 mouse;
+    Vector2 scroll;
     bool mouseHeld[3] = {false, false, false};
     bool mouseDown[3] = {false, false, false};
     bool mouseUp[3] = {false, false, false};
@@ -72,6 +76,7 @@ private:
     std::vector<ButtonEvent> buttonEvents_;
     std::vector<KeyEvent> keyEvents_;
     bool mouseMoved_ = false;
+    Vector2 queuedScroll_;
     Vector2 queuedMouse_;
     std::vector<KeyCode> held_, down_, up_;
     double lastTapTime_ = -1;

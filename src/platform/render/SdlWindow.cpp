@@ -178,6 +178,9 @@ bool SdlWindow::PumpEvents(Input& input) {
                 }
                 break;
             }
+            case SDL_MOUSEWHEEL:
+                input.QueueScroll(Vector2(static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)));
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;

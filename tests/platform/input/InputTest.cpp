@@ -96,4 +96,13 @@ TEST(KeyNames, Table) {
     EXPECT_EQ(KeyFromName(""), KeyCode::None);
 }
 
+TEST_F(InputTest, WheelTurnsAddUpWithinAFrameAndLastOneFrame) {
+    in.QueueScroll(Vector2(0, 1));
+    in.QueueScroll(Vector2(0, 2));
+    engine.Frame();
+    EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 3));
+    engine.Frame();
+    EXPECT_EQ(Input::mouseScrollDelta(), Vector2(0, 0));
+}
+
 }  // namespace
