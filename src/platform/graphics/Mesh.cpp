@@ -25,6 +25,8 @@ void Mesh::Clear() {
     normals_.clear();
     uv_.clear();
     colors_.clear();
+    boneWeights_.clear();
+    bindposes_.clear();
     triangles_.clear();
     bounds_ = Bounds();
     Touch();

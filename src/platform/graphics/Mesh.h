@@ -1,6 +1,7 @@
 #pragma once
 // A triangle mesh: vertex positions, normals, texture coordinates and colours, triangle
 // indices and the bounds of the positions. Front faces wind clockwise seen from the front.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,10 +10,18 @@
 #include "platform/core/Asset.h"
 #include "platform/graphics/Bounds.h"
 #include "platform/math/Color.h"
+#include "platform/math/Matrix4x4.h"
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 
 namespace platform {
+
+// The bones that move one vertex of a skinned mesh (indices into its renderer's bones) and how
+// much each counts; the weights sum to 1.
+struct BoneWeight {
+    std::array<int, 4> boneIndex{};
+    std::array<float, 4> weight{};
+};
 
 class Mesh final : public Asset {
 public:
@@ -28,6 +37,12 @@ public:
     void SetNormals(std::vector<Vector3> normals) { normals_ = std::move(normals); Touch(); }
     void SetUV(std::vector<Vector2> uv) { uv_ = std::move(uv); Touch(); }
     void SetColors(std::vector<Color> colors) { colors_ = std::move(colors); Touch(); }
+    // Skinning: one entry per vertex (or none), and per bone the matrix from the mesh's space
+    // into the bone's space at bind time.
+    const std::vector<BoneWeight>& boneWeights() const { return boneWeights_; }
+    void SetBoneWeights(std::vector<BoneWeight> weights) { boneWeights_ = std::move(weights); Touch(); }
+    const std::vector<Matrix4x4>& bindposes() const { return bindposes_; }
+    void SetBindposes(std::vector<Matrix4x4> bindposes) { bindposes_ = std::move(bindposes); Touch(); }
     // Three indices per triangle; false (and nothing changed) when the count is not a multiple
     // of three or an index is outside the vertices.
     bool SetTriangles(std::vector<int> triangles);
@@ -54,6 +69,8 @@ private:
     std::vector<Vector3> normals_;
     std::vector<Vector2> uv_;
     std::vector<Color> colors_;
+    std::vector<BoneWeight> boneWeights_;
+    std::vector<Matrix4x4> bindposes_;
     std::vector<int> triangles_;
     Bounds bounds_;
     std::uint64_t version_ = 1;

@@ -19,6 +19,7 @@ struct FrameRenderer::Item {
     int layer = 0;
     int sortingOrder = 0;
     std::vector<const Material*> materials;  // meshes; a null entry draws with the default material
+    std::vector<Matrix4x4> bones;            // skinned meshes: bind space to the object's space
 };
 
 // One canvas being drawn.

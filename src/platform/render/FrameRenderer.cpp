@@ -80,6 +80,10 @@ bool FrameRenderer::Init(std::string& error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
+    glGenBuffers(1, &bonesUbo_);
+    glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, kMaxShaderBones * 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
     initialised_ = true;
     const std::string glError = gl::TakeError();
     if (!glError.empty()) {
@@ -101,6 +105,9 @@ void FrameRenderer::Release() {
     if (fullTriangleVao_) glDeleteVertexArrays(1, &fullTriangleVao_);
     if (fullTriangleVbo_) glDeleteBuffers(1, &fullTriangleVbo_);
     fullTriangleVao_ = fullTriangleVbo_ = 0;
+    if (bonesUbo_) glDeleteBuffers(1, &bonesUbo_);
+    bonesUbo_ = 0;
+    baked_.clear();
 }
 
 void FrameRenderer::BindTarget(const View& v) {

@@ -125,6 +125,9 @@ private:
     RenderTarget frame_;
     RenderTarget blurCopy_, blurA_, blurB_;
     GLuint fullTriangleVao_ = 0, fullTriangleVbo_ = 0;
+    GLuint bonesUbo_ = 0;
+    // Skinned meshes with more bones than a draw takes, posed on the CPU this frame.
+    std::vector<std::shared_ptr<Mesh>> baked_;
     RenderStats stats_;
     bool frameDrawn_ = false;
     bool guiDrawn_ = false;

@@ -42,6 +42,8 @@ GLuint BuildProgram(const std::string& vertex, const std::string& fragment, std:
     glBindAttribLocation(p, 1, "aNormal");
     glBindAttribLocation(p, 2, "aUv");
     glBindAttribLocation(p, 3, "aColor");
+    glBindAttribLocation(p, 4, "aJoints");
+    glBindAttribLocation(p, 5, "aWeights");
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);

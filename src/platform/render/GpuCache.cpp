@@ -164,13 +164,27 @@ const GpuMesh* GpuCache::MeshBuffers(const Mesh& mesh) {
     const auto& n = mesh.normals();
     const auto& uv = mesh.uv();
     const auto& c = mesh.colors();
+    const auto& bw = mesh.boneWeights();
+    const bool skinned = !bw.empty() && bw.size() == v.size() && !mesh.bindposes().empty();
+    const std::size_t floats = skinned ? 20 : 12;
+    const int boneCount = static_cast<int>(mesh.bindposes().size());
     std::vector<float> data;
-    data.reserve(v.size() * 12);
+    data.reserve(v.size() * floats);
     for (std::size_t i = 0; i < v.size(); ++i) {
         const Vector3 ni = i < n.size() ? n[i] : Vector3::zero;
         const Vector2 ti = i < uv.size() ? uv[i] : Vector2::zero;
         const Color ci = i < c.size() ? c[i] : Color::white;
         data.insert(data.end(), {v[i].x, v[i].y, v[i].z, ni.x, ni.y, ni.z, ti.x, ti.y, ci.r, ci.g, ci.b, ci.a});
+        if (!skinned) continue;
+        // An index outside the bones counts for nothing (the shader never reads past them).
+        float joints[4], weights[4];
+        for (std::size_t k = 0; k < 4; ++k) {
+            const int b = bw[i].boneIndex[k];
+            const bool ok = b >= 0 && b < boneCount && bw[i].weight[k] > 0;
+            joints[k] = ok ? static_cast<float>(b) : 0.f;
+            weights[k] = ok ? bw[i].weight[k] : 0.f;
+        }
+        data.insert(data.end(), {joints[0], joints[1], joints[2], joints[3], weights[0], weights[1], weights[2], weights[3]});
     }
     std::vector<GLuint> indices(mesh.triangles().begin(), mesh.triangles().end());
     if (!e.gpu.vao) {
@@ -184,7 +198,7 @@ const GpuMesh* GpuCache::MeshBuffers(const Mesh& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.gpu.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)), indices.data(),
                  GL_STATIC_DRAW);
-    constexpr GLsizei stride = 12 * sizeof(float);
+    const GLsizei stride = static_cast<GLsizei>(floats * sizeof(float));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
     glEnableVertexAttribArray(1);
@@ -193,7 +207,17 @@ const GpuMesh* GpuCache::MeshBuffers(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
+    if (skinned) {
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
+        glEnableVertexAttribArray(5);
+        glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(16 * sizeof(float)));
+    } else {
+        glDisableVertexAttribArray(4);
+        glDisableVertexAttribArray(5);
+    }
     glBindVertexArray(0);
+    e.gpu.skinned = skinned;
     e.gpu.indexCount = static_cast<GLsizei>(indices.size());
     e.version = mesh.version();
     return &e.gpu;

@@ -24,10 +24,12 @@ struct RenderTarget {
     void Release();
 };
 
-// Interleaved position, normal, uv, colour; 32-bit indices.
+// Interleaved position, normal, uv, colour (and, for skinned meshes, four bone indices and
+// weights); 32-bit indices.
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    bool skinned = false;
 };
 
 class GpuCache {

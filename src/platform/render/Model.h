@@ -13,6 +13,7 @@
 
 namespace platform {
 
+class AnimationClip;
 class Material;
 class Mesh;
 class SceneObject;
@@ -64,6 +65,7 @@ struct AnimationChannel {
 struct ModelAnimation {
     std::string name;
     float duration = 0;  // seconds: the last key of any channel
+    bool loop = false;   // the animation's extras say {"loop": true}
     std::vector<AnimationChannel> channels;
 };
 
@@ -76,16 +78,25 @@ public:
     std::vector<std::shared_ptr<Texture2D>> textures;
     std::vector<ModelSkin> skins;
     std::vector<ModelAnimation> animations;
+    // The animations as clips for Animator and Animation; curve paths start at the object the
+    // model is built under ("Root/Hips/Tail1").
+    std::vector<std::shared_ptr<AnimationClip>> clips;
 
     // Builds the node tree as live objects under `parent` (or at the root of the active scene):
     // one object named after the model holding an object per root node, each node with a
-    // MeshFilter and MeshRenderer for its mesh (further primitives as children). `nodeObjects`,
+    // MeshFilter and MeshRenderer for its mesh (a SkinnedMeshRenderer when the node has a skin;
+    // further primitives as children). The model's object offers the clips (a ModelInstance). `nodeObjects`,
     // when given, receives the object of each node by index (animation targets).
     SceneObject* Instantiate(Transform* parent = nullptr, std::vector<SceneObject*>* nodeObjects = nullptr) const;
     // The same under an existing object (which becomes the model's root).
     void BuildInto(SceneObject& root, std::vector<SceneObject*>* nodeObjects = nullptr) const;
 
     const ModelAnimation* FindAnimation(const std::string& name) const;
+    const AnimationClip* FindClip(const std::string& name) const;
+    // Object path of a node below the model's object; empty for a node outside the tree.
+    std::string NodePath(int node) const;
+    // Builds `clips` from `animations` (the importer calls it).
+    void MakeClips();
     int triangleCount() const;
 };
 

@@ -310,6 +310,27 @@ bool BuildPrimitive(const tinygltf::Model& gm, const tinygltf::Primitive& p, Rea
             mesh->SetColors(std::move(colors));
         }
     }
+    const auto joints = p.attributes.find("JOINTS_0");
+    const auto weights = p.attributes.find("WEIGHTS_0");
+    if (joints != p.attributes.end() && weights != p.attributes.end()) {
+        std::vector<float> j, w;
+        int jc = 0, wc = 0;
+        if (!reader.Floats(joints->second, j, jc) || !reader.Floats(weights->second, w, wc)) return false;
+        if (jc == 4 && wc == 4 && j.size() == n * 4 && w.size() == n * 4) {
+            std::vector<BoneWeight> bw(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                float total = 0;
+                for (std::size_t k = 0; k < 4; ++k) total += std::max(w[i * 4 + k], 0.f);
+                for (std::size_t k = 0; k < 4; ++k) {
+                    bw[i].boneIndex[k] = static_cast<int>(j[i * 4 + k]);
+                    bw[i].weight[k] = total > 0 ? std::max(w[i * 4 + k], 0.f) / total : 0.f;
+                }
+            }
+            mesh->SetBoneWeights(std::move(bw));
+        } else {
+            warnings.push_back("mesh " + name + ": joints or weights that do not fit the vertices are left out");
+        }
+    }
     std::vector<int> indices;
     if (p.indices >= 0) {
         if (!reader.Indices(p.indices, indices, n)) return false;
@@ -400,6 +421,7 @@ void ReadNode(const tinygltf::Node& n, std::size_t index, std::size_t nodeCount,
 bool ReadAnimation(const tinygltf::Animation& a, std::size_t index, std::size_t nodeCount, Reader& reader,
                    ModelAnimation& out, std::vector<std::string>& warnings, std::string& error) {
     out.name = a.name.empty() ? "Animation " + std::to_string(index) : a.name;
+    if (a.extras.IsObject() && a.extras.Has("loop") && a.extras.Get("loop").IsBool()) out.loop = a.extras.Get("loop").Get<bool>();
     for (const auto& ch : a.channels) {
         if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= a.samplers.size() || ch.target_node < 0 ||
             static_cast<std::size_t>(ch.target_node) >= nodeCount) {
@@ -449,6 +471,18 @@ bool ReadAnimation(const tinygltf::Animation& a, std::size_t index, std::size_t 
     return true;
 }
 
+// Bindposes live on meshes: those of the skin of the (first) node that draws the mesh.
+void GiveBindposes(Model& model) {
+    for (const ModelNode& node : model.nodes) {
+        if (node.mesh < 0 || node.skin < 0 || static_cast<std::size_t>(node.skin) >= model.skins.size()) continue;
+        const ModelSkin& skin = model.skins[static_cast<std::size_t>(node.skin)];
+        std::vector<Matrix4x4> binds(skin.joints.size(), Matrix4x4::identity);
+        for (std::size_t j = 0; j < binds.size() && j < skin.inverseBindMatrices.size(); ++j) binds[j] = skin.inverseBindMatrices[j];
+        for (const ModelPrimitive& prim : model.meshes[static_cast<std::size_t>(node.mesh)].primitives)
+            if (prim.mesh && prim.mesh->bindposes().empty() && !prim.mesh->boneWeights().empty()) prim.mesh->SetBindposes(binds);
+    }
+}
+
 std::shared_ptr<Model> Convert(const tinygltf::Model& gm, LoadContext& ctx, const std::string& name, std::string& error) {
     auto model = std::make_shared<Model>();
     model->SetName(name);
@@ -493,8 +527,8 @@ std::shared_ptr<Model> Convert(const tinygltf::Model& gm, LoadContext& ctx, cons
     for (const auto& s : gm.skins) {
         ModelSkin skin;
         skin.name = s.name;
-        for (int j : s.joints)
-            if (j >= 0 && static_cast<std::size_t>(j) < gm.nodes.size()) skin.joints.push_back(j);
+        // Positions matter (vertices name joints by them): a bad joint stays as -1.
+        for (int j : s.joints) skin.joints.push_back(j >= 0 && static_cast<std::size_t>(j) < gm.nodes.size() ? j : -1);
         skin.skeleton = s.skeleton >= 0 && static_cast<std::size_t>(s.skeleton) < gm.nodes.size() ? s.skeleton : -1;
         if (s.inverseBindMatrices >= 0) {
             std::vector<float> f;
@@ -514,6 +548,8 @@ std::shared_ptr<Model> Convert(const tinygltf::Model& gm, LoadContext& ctx, cons
         if (!ReadAnimation(gm.animations[i], i, gm.nodes.size(), reader, anim, ctx.warnings, error)) return nullptr;
         model->animations.push_back(std::move(anim));
     }
+    GiveBindposes(*model);
+    model->MakeClips();
     return model;
 }
 

@@ -25,6 +25,10 @@ void ModelInstance::Build() {
     for (SceneObject* o : objects) nodes_.emplace_back(o);
 }
 
+const std::vector<std::shared_ptr<AnimationClip>>& ModelInstance::clips() const {
+    return model ? model->clips : adopted_;
+}
+
 SceneObject* ModelInstance::NodeObject(int node) const {
     if (node < 0 || static_cast<std::size_t>(node) >= nodes_.size()) return nullptr;
     return nodes_[static_cast<std::size_t>(node)].get();

@@ -1,9 +1,10 @@
 #pragma once
 // Puts a model into a scene from a scene or template file: when it wakes, the model's node tree
-// is built under this object (once).
+// is built under this object (once). Offers the model's clips to Animator and Animation.
 #include <memory>
 #include <vector>
 
+#include "platform/animation/AnimationClipSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -12,7 +13,7 @@ namespace platform {
 template <class T> class TypeInfo;
 class Model;
 
-class ModelInstance : public Component {
+class ModelInstance : public Component, public AnimationClipSource {
 public:
     static void Describe(TypeInfo<ModelInstance>& t);
 
@@ -25,9 +26,14 @@ public:
     // The object of each node by index (null once one is destroyed).
     SceneObject* NodeObject(int node) const;
 
+    const std::vector<std::shared_ptr<AnimationClip>>& clips() const override;
+    // Clips of a tree built by Model::Instantiate (no model asset at hand there).
+    void AdoptClips(std::vector<std::shared_ptr<AnimationClip>> clips) { adopted_ = std::move(clips); }
+
 private:
     bool built_ = false;
     std::vector<Ref<SceneObject>> nodes_;
+    std::vector<std::shared_ptr<AnimationClip>> adopted_;
 };
 
 }  // namespace platform

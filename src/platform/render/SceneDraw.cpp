@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -61,6 +62,7 @@ QuadVertex Vertex(const Matrix4x4& m, float x, float y, float u, float v, const 
 
 void FrameRenderer::CollectScene() {
     items_.clear();
+    baked_.clear();
     worldCanvases_.clear();
     sun_ = nullptr;
     if (!Engine::HasCurrent()) return;
@@ -86,6 +88,32 @@ void FrameRenderer::CollectScene() {
                 item.layer = o->layer;
                 item.sortingOrder = mr->sortingOrder;
                 for (const auto& m : mr->sharedMaterials()) item.materials.push_back(m.get());
+                if (item.materials.empty()) item.materials.push_back(nullptr);
+                items_.push_back(std::move(item));
+            } else if (auto* skin = dynamic_cast<SkinnedMeshRenderer*>(c)) {
+                if (!skin->sharedMesh || skin->sharedMesh->triangles().empty()) continue;
+                Item item;
+                item.kind = Item::Kind::Mesh;
+                item.component = skin;
+                item.mesh = skin->sharedMesh.get();
+                item.model = o->transform().localToWorldMatrix();
+                item.center = skin->bounds().center;
+                item.layer = o->layer;
+                item.sortingOrder = skin->sortingOrder;
+                const Mesh& mesh = *skin->sharedMesh;
+                const std::size_t boneCount = mesh.bindposes().size();
+                if (!mesh.boneWeights().empty() && boneCount > 0) {
+                    if (boneCount <= static_cast<std::size_t>(kMaxShaderBones)) {
+                        skin->BoneMatrices(item.bones);
+                        item.bones.resize(boneCount, Matrix4x4::identity);
+                    } else {
+                        auto baked = std::make_shared<Mesh>();
+                        skin->BakeMesh(*baked);
+                        item.mesh = baked.get();
+                        baked_.push_back(std::move(baked));
+                    }
+                }
+                for (const auto& m : skin->sharedMaterials()) item.materials.push_back(m.get());
                 if (item.materials.empty()) item.materials.push_back(nullptr);
                 items_.push_back(std::move(item));
             } else if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
@@ -337,8 +365,15 @@ void FrameRenderer::DrawMeshItem(const View& v, const Item& item, const Material
         glEnableVertexAttribArray(3);
         glBindVertexArray(0);
     } else {
-        const MeshProgram& p = programs_.mesh;
+        const bool skinned = gpu->skinned && !item.bones.empty();
+        const MeshProgram& p = skinned ? programs_.skinned : programs_.mesh;
         glUseProgram(p.id);
+        if (skinned) {
+            glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+            glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(item.bones.size() * 16 * sizeof(float)),
+                            item.bones.data());
+            glBindBufferBase(GL_UNIFORM_BUFFER, kBonesBinding, bonesUbo_);
+        }
         glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
         float normal[9];
         NormalMatrix(item.model, normal);

@@ -22,6 +22,35 @@ void main() {
 }
 )";
 
+const char* kSkinnedVertex = R"(
+uniform mat4 uMvp;
+uniform mat3 uNormalMatrix;
+uniform vec4 uUvTransform;
+layout(std140) uniform Bones { mat4 uBones[128]; };
+in vec3 aPosition;
+in vec3 aNormal;
+in vec2 aUv;
+in vec4 aColor;
+in vec4 aJoints;
+in vec4 aWeights;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    float total = aWeights.x + aWeights.y + aWeights.z + aWeights.w;
+    mat4 skin = mat4(1.0);
+    if (total > 0.0) {
+        skin = aWeights.x * uBones[int(aJoints.x)] + aWeights.y * uBones[int(aJoints.y)] +
+               aWeights.z * uBones[int(aJoints.z)] + aWeights.w * uBones[int(aJoints.w)];
+        skin /= total;
+    }
+    gl_Position = uMvp * (skin * vec4(aPosition, 1.0));
+    vNormal = uNormalMatrix * (mat3(skin) * aNormal);
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor;
+}
+)";
+
 const char* kMeshFragment = R"(
 uniform vec4 uColor;
 uniform sampler2D uTex;
@@ -132,8 +161,9 @@ void main() {
 
 }  // namespace
 
-bool Programs::Build(std::string& error) {
-    mesh.id = gl::BuildProgram(kMeshVertex, kMeshFragment, error);
+namespace {
+bool BuildMesh(MeshProgram& mesh, const char* vertex, std::string& error) {
+    mesh.id = gl::BuildProgram(vertex, kMeshFragment, error);
     if (!mesh.id) return false;
     mesh.mvp = glGetUniformLocation(mesh.id, "uMvp");
     mesh.normalMatrix = glGetUniformLocation(mesh.id, "uNormalMatrix");
@@ -146,6 +176,15 @@ bool Programs::Build(std::string& error) {
     mesh.ambient = glGetUniformLocation(mesh.id, "uAmbient");
     mesh.cutoff = glGetUniformLocation(mesh.id, "uCutoff");
     mesh.emission = glGetUniformLocation(mesh.id, "uEmission");
+    mesh.bonesBlock = glGetUniformBlockIndex(mesh.id, "Bones");
+    if (mesh.bonesBlock != GL_INVALID_INDEX) glUniformBlockBinding(mesh.id, mesh.bonesBlock, kBonesBinding);
+    return true;
+}
+}  // namespace
+
+bool Programs::Build(std::string& error) {
+    if (!BuildMesh(mesh, kMeshVertex, error)) return false;
+    if (!BuildMesh(skinned, kSkinnedVertex, error)) return false;
 
     quad.id = gl::BuildProgram(kQuadVertex, kQuadFragment, error);
     if (!quad.id) return false;
@@ -171,7 +210,7 @@ bool Programs::Build(std::string& error) {
 }
 
 void Programs::Release() {
-    for (GLuint* p : {&mesh.id, &quad.id, &blur.id, &frost.id}) {
+    for (GLuint* p : {&mesh.id, &skinned.id, &quad.id, &blur.id, &frost.id}) {
         if (*p) glDeleteProgram(*p);
         *p = 0;
     }

@@ -11,7 +11,12 @@ struct MeshProgram {
     GLuint id = 0;
     GLint mvp = -1, normalMatrix = -1, color = -1, tex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1,
           cutoff = -1, uvTransform = -1, emission = -1;
+    GLuint bonesBlock = GL_INVALID_INDEX;  // skinned meshes: the block of bone matrices
 };
+
+// Bone matrices of one skinned draw (std140: mat4 per bone), bound at this point.
+constexpr GLuint kBonesBinding = 0;
+constexpr int kMaxShaderBones = 128;
 
 // Quads of sprites, UI and glyphs: texture × vertex colour; glyph atlases read as alpha.
 struct QuadProgram {
@@ -34,6 +39,7 @@ struct FrostProgram {
 // A texture copied onto the target, for presenting and the camera background.
 struct Programs {
     MeshProgram mesh;
+    MeshProgram skinned;  // the same surface, vertices moved by up to four bones
     QuadProgram quad;
     BlurProgram blur;
     FrostProgram frost;
