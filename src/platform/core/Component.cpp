@@ -9,6 +9,17 @@
 
 namespace platform {
 
+namespace {
+
+std::string TypeName(const Component& c) {
+    const TypeInfoBase* t = c.Type();
+    return t ? t->name() : std::string("?");
+}
+
+std::string OwnerName(const SceneObject* o) { return o ? o->name() : std::string("?"); }
+
+}  // namespace
+
 Component::Component() = default;
 
 Component::~Component() {
@@ -76,8 +87,15 @@ void Component::DoStart() {
     Start();
 }
 
+bool Component::IsGoing() const { return destroyed_ || IsDestroying() || !owner_ || owner_->IsDestroying(); }
+
 RoutineHandle Component::StartRoutine(Routine routine) {
-    if (!owner_ || !owner_->activeInHierarchy()) {
+    if (IsGoing()) {
+        Log::Warning("Routine not started: component " + TypeName(*this) + " on '" + OwnerName(owner_) +
+                     "' is being destroyed");
+        return {};
+    }
+    if (!owner_->activeInHierarchy()) {
         Log::Error("Routine not started: object '" + (owner_ ? owner_->name() : std::string("?")) + "' is inactive");
         return {};
     }
@@ -98,6 +116,11 @@ void Component::InvokeRepeating(const std::string& method, float seconds, float 
     if (!m || m->arg != ArgKind::None) {
         Log::Error("Trying to invoke method " + (type ? type->name() : std::string("?")) + "." + method +
                    ", which does not exist");
+        return;
+    }
+    if (IsGoing()) {
+        Log::Warning("Trying to invoke method " + TypeName(*this) + "." + method + " on '" + OwnerName(owner_) +
+                     "', which is being destroyed");
         return;
     }
     Engine::Current().ScheduleInvoke(this, method, seconds, repeatRate);

@@ -39,7 +39,8 @@ public:
     template <class T> std::vector<T*> GetComponents() const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
-    // Routines die with the component, and when its object is deactivated.
+    // Routines die with the component, and when its object is deactivated. Starting one (or a
+    // delayed action) on a component that is being destroyed is refused with a warning.
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);
     void StopAllRoutines();
@@ -91,6 +92,7 @@ private:
     void DoEnable();
     void DoDisable();
     void DoStart();
+    bool IsGoing() const;  // destroyed, or asked to be, or on an object that is
 
     // Read every frame: kept together, next to the object header.
     bool enabled_ = true;

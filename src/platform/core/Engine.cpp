@@ -43,21 +43,22 @@ Engine::Engine(Options options) : options_(options) {
     input_ = std::make_unique<Input>();
     physics_ = std::make_unique<PhysicsWorld>();
     presses_ = std::make_unique<PressInput>();
-    Log::SetFrameSource([] { return gCurrent ? gCurrent->clock_.frameCount : 0; });
+    Log::SetFrame(0);
     UiSystem::Install(*this);
     ArSession::Install(*this);
 }
 
 Engine::~Engine() {
-    for (auto& fn : shutdown_) fn();
+    // Objects go first: their OnDestroy may still call the modules released below.
     routines_->StopEverything();
     scenes_->UnloadAll();
     FlushDestroyed();
+    for (auto& fn : shutdown_) fn();
     scenes_.reset();
     physics_.reset();
     routines_.reset();
     gCurrent = previous_;
-    if (!gCurrent) Log::SetFrameSource(nullptr);
+    Log::SetFrame(gCurrent ? gCurrent->clock_.frameCount : 0);
 }
 
 Engine& Engine::Current() {
@@ -84,6 +85,7 @@ void Engine::Frame(float dt) {
     gCurrent = this;
     dt = std::max(0.f, dt);
     ++clock_.frameCount;
+    Log::SetFrame(clock_.frameCount);
     clock_.unscaledDeltaTime = dt;
     clock_.deltaTime = dt * clock_.timeScale;
     clock_.unscaledTime += dt;
@@ -194,6 +196,8 @@ void Engine::RunStarts() {
     if (!batch.empty()) MarkUpdateListsDirty();
 }
 
+// Called from ~Component: whatever still names it lets go (queued entries hold handles and
+// resolve to null by themselves).
 void Engine::ForgetComponent(Component* c) {
     std::replace(pendingStart_.begin(), pendingStart_.end(), c, static_cast<Component*>(nullptr));
     // Only started components are in the lists. They are rebuilt on next use; erasing one by
@@ -203,24 +207,32 @@ void Engine::ForgetComponent(Component* c) {
         updateListsDirty_ = true;
     }
     for (auto& inv : invokes_)
-        if (inv.target == c) inv.cancelled = true;
-    for (auto& d : destroyQueue_)
-        if (d.component == c) d.component = nullptr;
+        if (inv.target == c->handle()) inv.cancelled = true;
+    if (routines_) routines_->StopAll(c);
 }
 
+namespace {
+
+template <class T>
+T* ResolveAs(ObjectHandle h) {
+    return dynamic_cast<T*>(Object::Resolve(h));
+}
+
+}  // namespace
+
 void Engine::ScheduleInvoke(Component* c, std::string method, float delay, float repeat) {
-    invokes_.push_back(Invocation{c, std::move(method), clock_.time + std::max(0.f, delay), repeat});
+    invokes_.push_back(Invocation{c->handle(), std::move(method), clock_.time + std::max(0.f, delay), repeat});
 }
 
 bool Engine::IsInvoking(const Component* c, const std::string* method) const {
     for (const auto& inv : invokes_)
-        if (!inv.cancelled && inv.target == c && (!method || inv.method == *method)) return true;
+        if (!inv.cancelled && inv.target == c->handle() && (!method || inv.method == *method)) return true;
     return false;
 }
 
 void Engine::CancelInvoke(const Component* c, const std::string* method) {
     for (auto& inv : invokes_)
-        if (inv.target == c && (!method || inv.method == *method)) inv.cancelled = true;
+        if (inv.target == c->handle() && (!method || inv.method == *method)) inv.cancelled = true;
 }
 
 void Engine::RunInvokes() {
@@ -231,7 +243,12 @@ void Engine::RunInvokes() {
         Invocation inv = invokes_[i];
         if (inv.repeat > 0) invokes_[i].at += inv.repeat;
         else invokes_[i].cancelled = true;
-        inv.target->CallMethod(inv.method);  // may schedule or cancel others
+        Component* target = ResolveAs<Component>(inv.target);
+        if (!target || target->destroyed_) {
+            invokes_[i].cancelled = true;
+            continue;
+        }
+        target->CallMethod(inv.method);  // may schedule or cancel others
     }
     std::erase_if(invokes_, [](const Invocation& inv) { return inv.cancelled; });
 }
@@ -271,55 +288,74 @@ void Engine::RunGui() {
     gui.EndFrame();
 }
 
+// The first Destroy without delay marks at once, so that later calls (and Destroy of anything
+// below) see it; a delayed one marks when it falls due.
 void Engine::QueueDestroy(SceneObject* o, float delay) {
     if (!o || o->destroying_) return;
     if (delay <= 0) o->destroying_ = true;
-    destroyQueue_.push_back(PendingDestroy{o, nullptr, clock_.time + std::max(0.f, delay)});
+    destroyQueue_.push_back(PendingDestroy{o->handle(), {}, clock_.time + std::max(0.f, delay)});
 }
 
 void Engine::QueueDestroy(Component* c, float delay) {
-    if (!c || c->destroyed_) return;
-    destroyQueue_.push_back(PendingDestroy{nullptr, c, clock_.time + std::max(0.f, delay)});
+    if (!c || c->destroyed_ || c->destroying_) return;
+    if (c->owner_ && c->owner_->destroying_) return;  // goes with its object
+    if (delay <= 0) c->destroying_ = true;
+    destroyQueue_.push_back(PendingDestroy{{}, c->handle(), clock_.time + std::max(0.f, delay)});
 }
 
+namespace {
+
+// True when an ancestor is going too: the object goes with it.
+bool GoesWithAncestor(const SceneObject& o) {
+    for (SceneObject* p = o.parent(); p; p = p->parent())
+        if (p->IsDestroying()) return true;
+    return false;
+}
+
+}  // namespace
+
 void Engine::FlushDestroyed() {
-    // Destroy callbacks may ask for more destruction; loop until the queue is empty.
+    // Destroy callbacks may ask for more destruction; loop until nothing more is due.
     for (int guard = 0; guard < 16 && !destroyQueue_.empty(); ++guard) {
         std::vector<PendingDestroy> due;
         std::vector<PendingDestroy> later;
         for (auto& d : destroyQueue_) (d.at <= clock_.time + 1e-5 ? due : later).push_back(d);
         destroyQueue_ = std::move(later);
         if (due.empty()) break;
-        // Objects whose ancestor is also going are freed with it.
-        std::vector<Ref<SceneObject>> objects;
+        std::vector<ObjectHandle> objects;
         for (auto& d : due) {
             if (d.component) {
-                d.component->destroyed_ = true;
-                d.component->gameObject().DestroyComponentNow(d.component);
-            } else if (d.object) {
-                d.object->destroying_ = true;
-                objects.emplace_back(d.object);
+                Component* c = ResolveAs<Component>(d.component);
+                if (!c || c->destroyed_) continue;
+                if (c->owner_->IsDestroying()) continue;  // its object takes it along
+                c->gameObject().DestroyComponentNow(c);
+            } else if (SceneObject* o = ResolveAs<SceneObject>(d.object)) {
+                o->destroying_ = true;
+                objects.push_back(d.object);
             }
         }
-        // The topmost of the objects going; the others go with it.
-        auto topmost = [](const Ref<SceneObject>& ref) -> SceneObject* {
-            SceneObject* o = ref.get();
-            if (!o) return nullptr;
-            for (SceneObject* p = o->parent(); p; p = p->parent())
-                if (p->destroying_) return nullptr;
-            return o;
-        };
-        for (auto& ref : objects)
-            if (SceneObject* o = topmost(ref)) o->RunDestroyCallbacks();
-        for (auto& ref : objects) {
-            SceneObject* o = topmost(ref);
-            if (!o) continue;
-            std::unique_ptr<SceneObject> owned;
-            if (SceneObject* p = o->parent()) owned = p->DetachChild(o);
-            else if (o->scene()) owned = o->scene()->RemoveRoot(o);
-            owned.reset();
-        }
+        FreeObjects(objects);
         MarkUpdateListsDirty();
+    }
+}
+
+// Callbacks of every topmost object first (OnDestroy may still look at the others), then the
+// objects are freed; their children go with them.
+void Engine::FreeObjects(const std::vector<ObjectHandle>& due) {
+    std::vector<ObjectHandle> tops;
+    for (ObjectHandle h : due) {
+        SceneObject* o = ResolveAs<SceneObject>(h);
+        if (!o || GoesWithAncestor(*o)) continue;
+        tops.push_back(h);
+        o->RunDestroyCallbacks();
+    }
+    for (ObjectHandle h : tops) {
+        SceneObject* o = ResolveAs<SceneObject>(h);
+        if (!o) continue;
+        std::unique_ptr<SceneObject> owned;
+        if (SceneObject* p = o->parent()) owned = p->DetachChild(o);
+        else if (o->scene()) owned = o->scene()->RemoveRoot(o);
+        owned.reset();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Object.h"
 #include "platform/core/RoutineScheduler.h"
 
 namespace platform {
@@ -97,6 +98,7 @@ private:
     void RunHooks(FrameStage stage);
     void RunGui();
     void FlushDestroyed();
+    void FreeObjects(const std::vector<ObjectHandle>& due);
     void RebuildUpdateLists();
     void SyncScheduler();
     // Entries are only removed between stages, so the list is walked in place. While nothing
@@ -114,16 +116,17 @@ private:
     static bool IsRunnable(const Component* c);
 
     struct Hook { int id; FrameStage stage; std::function<void()> fn; };
+    // Queued work holds handles: an entry whose target was freed resolves to null.
     struct Invocation {
-        Component* target;
+        ObjectHandle target;
         std::string method;
         double at;
         float repeat;
         bool cancelled = false;
     };
     struct PendingDestroy {
-        SceneObject* object = nullptr;
-        Component* component = nullptr;
+        ObjectHandle object;
+        ObjectHandle component;
         double at = 0;
     };
 

@@ -32,6 +32,7 @@ private:
     int buildIndex_;
     std::string path_;
     bool loaded_ = true;
+    bool unloading_ = false;
     std::vector<std::unique_ptr<SceneObject>> roots_;
 };
 

@@ -141,27 +141,62 @@ bool SceneManager::Stage(SceneLoadOperation& op) {
     }
 }
 
+Scene* SceneManager::FirstStaying() const {
+    for (auto& s : scenes_)
+        if (!s->unloading_) return s.get();
+    return nullptr;
+}
+
+// Works on a snapshot of the roots: callbacks of all first (OnDestroy may still look at the
+// others), then they are freed. Whatever a callback adds to this scene meanwhile goes in a
+// further round.
+void SceneManager::DestroyRoots(Scene& scene) {
+    for (int round = 0; round < 8 && !scene.roots_.empty(); ++round) {
+        std::vector<Ref<SceneObject>> snapshot;
+        for (auto& r : scene.roots_) snapshot.emplace_back(r.get());
+        for (auto& r : snapshot)
+            if (SceneObject* o = r.get()) o->RunDestroyCallbacks();
+        std::vector<std::unique_ptr<SceneObject>> freed = std::move(scene.roots_);
+        scene.roots_.clear();
+        freed.clear();
+    }
+    scene.roots_.clear();  // a callback that keeps adding: the rest goes without callbacks
+}
+
+// Objects made by the callbacks of an unloading scene go to the scene that stays active.
 void SceneManager::Unload(Scene* scene) {
-    // Callbacks first for every object, then free: OnDestroy may still look at others.
-    for (auto& r : scene->roots_) r->RunDestroyCallbacks();
-    scene->roots_.clear();
+    scene->unloading_ = true;
+    if (active_ == scene) active_ = FirstStaying();
+    DestroyRoots(*scene);
     scene->loaded_ = false;
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [scene](auto& s) { return s.get() == scene; });
     if (active_ == scene) active_ = nullptr;
     if (it != scenes_.end()) scenes_.erase(it);
-    if (!active_ && !scenes_.empty()) active_ = scenes_.front().get();
+    if (!active_) active_ = FirstStaying();
     if (Engine::HasCurrent()) Engine::Current().MarkUpdateListsDirty();
 }
 
 void SceneManager::Activate(SceneLoadOperation& op) {
-    if (op.mode_ == LoadSceneMode::Single) {
-        while (!scenes_.empty()) Unload(scenes_.back().get());
-    }
     auto scene = std::make_unique<Scene>(op.name_, op.buildIndex_);
     Scene* raw = scene.get();
-    scenes_.push_back(std::move(scene));
+    if (op.mode_ == LoadSceneMode::Single) {
+        // The new scene is active before the old ones go, so that what their callbacks make
+        // lands in it.
+        std::vector<Scene*> old;
+        for (auto& s : scenes_) {
+            s->unloading_ = true;
+            old.push_back(s.get());
+        }
+        scenes_.push_back(std::move(scene));
+        active_ = raw;
+        for (auto it = old.rbegin(); it != old.rend(); ++it) Unload(*it);
+    } else {
+        scenes_.push_back(std::move(scene));
+    }
+    // The loaded objects come first, before anything made during the unload.
     std::vector<SceneObject*> roots;
-    for (auto& r : op.roots_) roots.push_back(raw->AddRoot(std::move(r)));
+    int index = 0;
+    for (auto& r : op.roots_) roots.push_back(raw->AddRoot(std::move(r), index++));
     op.roots_.clear();
     if (op.mode_ == LoadSceneMode::Single || !active_) active_ = raw;
     // Awake and OnEnable of the whole scene before any Start (Start waits for the frame loop).
@@ -259,11 +294,25 @@ std::vector<Scene*> SceneManager::AllScenes() const {
 
 void SceneManager::UnloadAll() {
     pending_.clear();
-    while (!scenes_.empty()) Unload(scenes_.back().get());
-    if (persistent_) {
-        for (auto& r : persistent_->roots_) r->RunDestroyCallbacks();
-        persistent_->roots_.clear();
+    closing_ = true;
+    // Objects made by the callbacks land in a fresh scene, unloaded in turn; a bounded number
+    // of rounds, so that a callback that always makes another cannot keep the engine open.
+    for (int round = 0; round < 8; ++round) {
+        bool any = false;
+        for (int n = 0; n < 64 && !scenes_.empty(); ++n) {
+            Unload(scenes_.back().get());
+            any = true;
+        }
+        if (persistent_ && !persistent_->roots_.empty()) {
+            DestroyRoots(*persistent_);
+            any = true;
+        }
+        if (!any) break;
     }
+    scenes_.clear();
+    if (persistent_) persistent_->roots_.clear();
+    active_ = nullptr;
+    closing_ = false;
 }
 
 }  // namespace platform

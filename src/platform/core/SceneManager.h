@@ -91,7 +91,10 @@ public:
 
     // End of frame: applies requested loads.
     void ApplyPending();
+    // Every scene, the persistent one too (the engine closing).
     void UnloadAll();
+    // True while UnloadAll runs: an object made then is destroyed with a warning.
+    bool closing() const { return closing_; }
 
     // Called after each scene has loaded (name, mode).
     std::vector<std::function<void(Scene&, LoadSceneMode)>> sceneLoaded;
@@ -101,12 +104,15 @@ private:
     bool Stage(SceneLoadOperation& op);
     void Activate(SceneLoadOperation& op);
     void Unload(Scene* scene);
+    void DestroyRoots(Scene& scene);
+    Scene* FirstStaying() const;
 
     std::string scenesDir_;
     std::vector<SceneEntry> index_;
     std::vector<std::unique_ptr<Scene>> scenes_;
     std::unique_ptr<Scene> persistent_;
     Scene* active_ = nullptr;
+    bool closing_ = false;
     std::vector<std::shared_ptr<SceneLoadOperation>> pending_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/core/SceneObject.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -49,8 +50,11 @@ std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name, bool 
 }
 
 SceneObject* SceneObject::Create(std::string name) {
+    SceneManager& scenes = Engine::Current().scenes();
+    if (scenes.closing())
+        Log::Warning("Object '" + name + "' was made while the scenes closed; it is destroyed");
     auto object = CreateDetached(std::move(name));
-    SceneObject* raw = Engine::Current().scenes().ActiveOrDefault().AddRoot(std::move(object));
+    SceneObject* raw = scenes.ActiveOrDefault().AddRoot(std::move(object));
     raw->ActivateTree();
     return raw;
 }
@@ -145,7 +149,9 @@ Component* SceneObject::GetComponent(std::string_view typeName) const {
 
 void SceneObject::DestroyComponentNow(Component* c) {
     auto it = std::find_if(components_.begin(), components_.end(), [c](auto& p) { return p.get() == c; });
-    if (it == components_.end()) return;
+    if (it == components_.end() || c->destroyed_) return;
+    c->destroying_ = true;
+    c->destroyed_ = true;
     c->DoDisable();
     if (c->awoken_) c->OnDestroy();
     c->StopAllRoutines();
@@ -156,12 +162,20 @@ void SceneObject::DestroyComponentNow(Component* c) {
     MarkDirty();
 }
 
-void SceneObject::RunDestroyCallbacks() {
+void SceneObject::MarkDestroying() {
     destroying_ = true;
+    for (auto& c : components_) c->destroying_ = true;
+    for (auto& child : children_) child->MarkDestroying();
+}
+
+void SceneObject::RunDestroyCallbacks() {
+    // The whole tree is marked first: from here on nothing below starts routines or asks for
+    // its own destruction again.
+    MarkDestroying();
     DeactivateTree(true);
     ForEachComponent(
         [](Component& c) {
-            c.destroyed_ = true;
+            if (std::exchange(c.destroyed_, true)) return;  // ran already
             if (c.awoken_) c.OnDestroy();
             c.StopAllRoutines();
             c.CancelInvoke();

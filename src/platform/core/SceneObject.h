@@ -76,7 +76,7 @@ public:
     void ActivateTree();
     void DeactivateTree(bool stopRoutines);
     void DestroyComponentNow(Component* c);
-    // OnDisable and OnDestroy of the whole tree, routines and delayed actions stopped.
+    // OnDisable and OnDestroy of the whole tree, routines and delayed actions stopped; once.
     void RunDestroyCallbacks();
     void ForEachComponent(const std::function<void(Component&)>& fn, bool includeInactive);
     int SiblingIndex() const;
@@ -90,6 +90,7 @@ private:
     Component* Attach(std::unique_ptr<Component> c);
 
     void RefreshActive();
+    void MarkDestroying();
 
     std::string name_;
     std::string tag_ = "Untagged";

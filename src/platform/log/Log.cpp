@@ -11,14 +11,16 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::vector<std::shared_ptr<LogSink>> sinks;
-    std::function<std::int64_t()> frameSource;
     bool defaultConsole = true;
 };
 
+// Never destroyed: threads and static destructors may still log at exit.
 LogState& State() {
-    static LogState state;
-    return state;
+    static LogState* state = new LogState;
+    return *state;
 }
+
+std::atomic<std::int64_t> gFrame{0};
 
 }  // namespace
 
@@ -103,7 +105,7 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    LogLine line{s.frameSource ? s.frameSource() : 0, level, std::string(text)};
+    LogLine line{gFrame.load(std::memory_order_relaxed), level, std::string(text)};
     if (s.sinks.empty() && s.defaultConsole) {
         ConsoleLogSink().Write(line);
         return;
@@ -129,11 +131,7 @@ void Log::ClearSinks() {
     s.sinks.clear();
 }
 
-void Log::SetFrameSource(std::function<std::int64_t()> source) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    s.frameSource = std::move(source);
-}
+void Log::SetFrame(std::int64_t frame) { gFrame.store(frame, std::memory_order_relaxed); }
 
 ScopedLogCapture::ScopedLogCapture() : capture_(std::make_shared<LogCapture>()) { Log::AddSink(capture_); }
 ScopedLogCapture::~ScopedLogCapture() { Log::RemoveSink(capture_); }

@@ -20,7 +20,8 @@ struct LogLine {
     std::string text;
 };
 
-// Receives every line. Sinks are called on the thread that logged; Log serialises calls.
+// Receives every line. Sinks are called on the thread that logged; Log serialises calls, so
+// logging is safe from any thread.
 class LogSink {
 public:
     virtual ~LogSink() = default;
@@ -72,8 +73,9 @@ public:
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);
     static void ClearSinks();
-    // The frame number stamped on each line (the engine sets it).
-    static void SetFrameSource(std::function<std::int64_t()> source);
+    // The frame number stamped on each line. The engine sets it on the main thread at the start
+    // of each frame; lines from other threads carry the frame that was running.
+    static void SetFrame(std::int64_t frame);
 };
 
 // Adds a capture sink for its lifetime (tests).

@@ -35,7 +35,13 @@ inline void Offer(BinaryIndex::Match* best, int k, int index, int distance) {
 
 }  // namespace
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// clang 14 leaves cloned members undefined at link time, so the clones are GCC's only.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KESTREL_POPCNT_CLONES 1
+#else
+#define KESTREL_POPCNT_CLONES 0
+#endif
+#if KESTREL_POPCNT_CLONES
 __attribute__((target_clones("popcnt", "default")))
 #endif
 int BinaryIndex::Distance(const std::uint8_t* a, const std::uint8_t* b) {
@@ -99,7 +105,7 @@ void BinaryIndex::Build(const cv::Mat& descriptors, const Params& params) {
 }
 
 // Built twice, with and without the popcount instruction; the loader picks one for the CPU.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if KESTREL_POPCNT_CLONES
 __attribute__((target_clones("popcnt", "default")))
 #endif
 void BinaryIndex::Query(const std::uint8_t* descriptor, int maxDistance, Match* out, int k) const {
