@@ -16,7 +16,8 @@ public:
     void SetAttitude(const Quaternion& q) override { attitude_ = q; }
 
 private:
-    Quaternion attitude_ = Quaternion::identity;
+    // Held upright, looking ahead, until a script says otherwise.
+    Quaternion attitude_ = Gyroscope::AttitudeForView(Quaternion::identity);
 };
 
 // Turns a view (yaw and pitch, no roll) and reports the attitude that gives it, so that the

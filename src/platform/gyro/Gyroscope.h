@@ -3,7 +3,8 @@
 // flat, screen up), as phones report it. One backend serves the whole run:
 //   "sensor"  an SDL gyroscope sensor, its rates integrated into an attitude;
 //   "mouse"   a window without a sensor: dragging with the left button and the arrow keys turn it;
-//   "script"  headless runs and tests: the attitude is what the `gyro` script step sets;
+//   "script"  headless runs and tests: the attitude is what the `gyro` script step sets (at first
+//             upright, looking ahead);
 //   "none"    no gyroscope (IsSupported() is false).
 //
 //   platform::Gyroscope::Install(engine, platform::Gyroscope::KindFromName("script"));

@@ -54,7 +54,8 @@ private:
 
     int index_;
     SDL_Sensor* sensor_ = nullptr;
-    Quaternion attitude_ = Quaternion::identity;
+    // The rates say nothing of where the device started: assume upright, looking ahead.
+    Quaternion attitude_ = Gyroscope::AttitudeForView(Quaternion::identity);
     Vector3 rate_;
 };
 
