@@ -2,6 +2,7 @@
 
 #include "content/LocalDataManager.h"
 #include "foundation/PrefKeys.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/RectTransform.h"
@@ -13,6 +14,7 @@ void btn_FFact::Describe(platform::TypeInfo<btn_FFact>& t) {
         .Field("factinfo", &btn_FFact::factinfo)
         .Field("yha", &btn_FFact::yha)
         .Field("ren", &btn_FFact::ren)
+        .Field("mLang", &btn_FFact::mLang)
         .Method("bFFact", &btn_FFact::bFFact)
         .Method("ActivateFunFactButton", &btn_FFact::ActivateFunFactButton)
         .Method("DeactivateFunFactButton", &btn_FFact::DeactivateFunFactButton);
@@ -48,13 +50,25 @@ void ShowSprite(const platform::Ref<platform::Image>& image, const std::vector<s
 
 }  // namespace
 
-std::string btn_FFact::FunFactOf(const std::string& dinosaur) {
-    if (LocalDataManager::langData.empty() && LocalDataManager::defaultLangData.empty()) return "";
-    const std::string lang = platform::Prefs::GetString(TesselKit::PrefKeys::kLang);
-    std::string text = FactIn(LocalDataManager::langData, lang, dinosaur);
-    if (text.empty()) text = FactIn(LocalDataManager::langData, "eng", dinosaur);
+std::string btn_FFact::EnglishFunFactOf(const std::string& dinosaur) {
+    std::string text = FactIn(LocalDataManager::langData, "eng", dinosaur);
     if (text.empty()) text = FactIn(LocalDataManager::defaultLangData, "eng", dinosaur);
     return text;
+}
+
+std::string btn_FFact::FunFactOf(const std::string& dinosaur) {
+    const std::string lang = platform::Prefs::GetString(TesselKit::PrefKeys::kLang);
+    std::string text = FactIn(LocalDataManager::langData, lang, dinosaur);
+    return text.empty() ? EnglishFunFactOf(dinosaur) : text;
+}
+
+void btn_FFact::Start() {
+    if (mLang || !gameObject().scene()) return;
+    for (const auto& root : gameObject().scene()->rootObjects())
+        if (mainLang* found = root->GetComponentInChildren<mainLang>(true)) {
+            mLang = found;
+            return;
+        }
 }
 
 void btn_FFact::FillLabel(platform::Text& label, const std::string& fact) {
@@ -78,7 +92,8 @@ void btn_FFact::FillLabel(platform::Text& label, const std::string& fact) {
 }
 
 void btn_FFact::bFFact() {
-    factinfo = FunFactOf(displayed);
+    factinfo = mLang ? mLang->getTFact(displayed) : FunFactOf(displayed);
+    if (Missing(factinfo)) factinfo = EnglishFunFactOf(displayed);
     if (PFFact && PFFact->activeSelf()) DeactivateFunFactButton();
     else ActivateFunFactButton();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "localisation/mainLang.h"
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/graphics/Sprite.h"
@@ -20,6 +21,7 @@ public:
     std::string factinfo;                               // the fun fact last fetched
     std::vector<std::shared_ptr<platform::Sprite>> yha;  // [0] closed, [1] open
     platform::Ref<platform::Image> ren;                 // the button's image
+    platform::Ref<mainLang> mLang;                      // the scene's language state; found at start
 
     static inline int curDin = 0;
     static inline std::string displayed;  // key of the selected dinosaur
@@ -28,9 +30,13 @@ public:
     void ActivateFunFactButton();
     void DeactivateFunFactButton();
 
+    void Start() override;
+
     // The fun fact of a dinosaur in the current language ("lang"), the English one where that
     // is missing; "" when no language data is loaded.
     static std::string FunFactOf(const std::string& dinosaur);
+    // The English fun fact; "" when there is none.
+    static std::string EnglishFunFactOf(const std::string& dinosaur);
     // Puts a fun fact on a label the way the current language reads: converted and aligned to
     // the right for "per", "ara" and "heb", as it is and wrapping from the left otherwise.
     static void FillLabel(platform::Text& label, const std::string& fact);

@@ -2,10 +2,16 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 
 #include "content/LocalDataManager.h"
 #include "dino/btn_FFact.h"
+#include "dino/btn_action.h"
+#include "dino/btn_drive.h"
+#include "dino/tap_dino.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/SceneObject.h"
 #include "platform/folders/Folders.h"
 #include "platform/graphics/Screen.h"
@@ -23,6 +29,28 @@ fs::path& RootPath() {
     return root;
 }
 
+// A mono 16-bit tone at 8 kHz: the sound clips of the fixture dinosaurs, of known lengths.
+void WriteTone(const fs::path& path, double seconds) {
+    const std::uint32_t rate = 8000, count = static_cast<std::uint32_t>(seconds * rate), bytes = count * 2;
+    std::ofstream out(path, std::ios::binary);
+    const auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(bytes);
+    for (std::uint32_t i = 0; i < count; ++i)
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.2))));
+}
+
 // One temporary tree for the whole run: the fixture content plus the app's own dinosaur
 // templates, and private XDG folders (the preference store among them).
 class Environment : public ::testing::Environment {
@@ -37,6 +65,9 @@ public:
         fs::create_directories(Content() / "Resources/Dino");
         if (fs::exists(templates))
             fs::copy(templates, Content() / "Resources/Dino", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        fs::create_directories(Content() / "Resources/Audio/SFX");
+        for (const auto& [name, seconds] : {std::pair{"fx_idle", 2.0}, {"fx_roar", 1.5}, {"fx_action", 1.0}})
+            WriteTone(Content() / "Resources/Audio/SFX" / (std::string(name) + ".wav"), seconds);
         for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
             ::setenv(v, (RootPath() / v).c_str(), 1);
         platform::FolderOptions options;
@@ -57,6 +88,11 @@ public:
 fs::path Content() { return RootPath() / "content"; }
 
 DinoTest::DinoTest() {
+    platform::RegisterAudio();
+    btn_drive::onDrive = false;
+    btn_drive::curDin.clear();
+    btn_action::onAction = false;
+    tap_dino::tempCurG.reset();
     platform::Screen::Reset();
     platform::Screen::SetResolution(1280, 720);
     platform::Random::InitState(1);
