@@ -12,6 +12,7 @@
 #include "dino/btn_drive.h"
 #include "dino/tap_dino.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/core/SceneObject.h"
 #include "platform/folders/Folders.h"
 #include "platform/graphics/Screen.h"
@@ -65,6 +66,9 @@ public:
         fs::create_directories(Content() / "Resources/Dino");
         if (fs::exists(templates))
             fs::copy(templates, Content() / "Resources/Dino", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        // The size figure's model.
+        fs::create_directories(Content() / "Resources/Models");
+        fs::copy_file(fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources/Models/human.glb", Content() / "Resources/Models/human.glb");
         fs::create_directories(Content() / "Resources/Audio/SFX");
         for (const auto& [name, seconds] : {std::pair{"fx_idle", 2.0}, {"fx_roar", 1.5}, {"fx_action", 1.0}})
             WriteTone(Content() / "Resources/Audio/SFX" / (std::string(name) + ".wav"), seconds);
@@ -89,6 +93,7 @@ fs::path Content() { return RootPath() / "content"; }
 
 DinoTest::DinoTest() {
     platform::RegisterAudio();
+    platform::RenderSystem::RegisterTypes();  // the models of the templates
     btn_drive::onDrive = false;
     btn_drive::curDin.clear();
     btn_action::onAction = false;
