@@ -41,15 +41,23 @@ void Animation::Collect() {
     collected_ = true;
     auto add = [&](const std::shared_ptr<AnimationClip>& c, SceneObject& root) {
         if (!c) return;
-        for (const auto& s : states_)
-            if (s.name == c->name()) return;
-        AnimationState s;
-        s.name = c->name();
-        s.clip = c;
-        s.binding = mixer_.Bind(c, root);
-        for (const std::string& path : s.binding.missing)
+        AnimationState* state = nullptr;
+        for (auto& s : states_)
+            if (s.name == c->name()) state = &s;
+        if (state) {
+            // Another model with the same clip (a skeleton beside its skin) moves along.
+            for (const auto& b : state->bindings)
+                if (b.root.get() == &root) return;
+        } else {
+            AnimationState s;
+            s.name = c->name();
+            s.clip = c;
+            states_.push_back(std::move(s));
+            state = &states_.back();
+        }
+        state->bindings.push_back(mixer_.Bind(c, root));
+        for (const std::string& path : state->bindings.back().missing)
             WarnOnce("clip \"" + c->name() + "\" animates \"" + path + "\", which is not there");
-        states_.push_back(std::move(s));
     };
     add(clip, gameObject());
     for (const auto& c : clips) add(c, gameObject());
@@ -101,7 +109,7 @@ void Animation::AddClip(const std::shared_ptr<AnimationClip>& c, const std::stri
     AnimationState s;
     s.name = name;
     s.clip = c;
-    s.binding = mixer_.Bind(c, gameObject());
+    s.bindings.push_back(mixer_.Bind(c, gameObject()));
     states_.push_back(std::move(s));
 }
 
@@ -206,7 +214,10 @@ void Animation::Advance(float deltaTime) {
         bool ended = false;
         if ((mode == WrapMode::Once || mode == WrapMode::Default) && s.time >= len) ended = true;
         // The last pose of a clip that ends is still written this frame.
-        if (s.weight > 0) mixer_.Add(s.binding, s.clip->WrapTime(s.time, mode == WrapMode::Once ? WrapMode::ClampForever : mode), s.weight);
+        if (s.weight > 0) {
+            const float t = s.clip->WrapTime(s.time, mode == WrapMode::Once ? WrapMode::ClampForever : mode);
+            for (const auto& b : s.bindings) mixer_.Add(b, t, s.weight);
+        }
         if (ended || (!s.fading && s.weight <= 0)) {
             s.enabled = false;
             s.time = 0;

@@ -35,7 +35,7 @@ struct AnimationState {
     float fadeTo = 0;
     float fadeRate = 0;
     bool fading = false;
-    AnimationMixer::Binding binding;
+    std::vector<AnimationMixer::Binding> bindings;  // one per model below that has the clip
 };
 
 class Animation : public Component {

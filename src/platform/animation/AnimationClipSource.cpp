@@ -21,9 +21,7 @@ std::vector<FoundClip> ClipsBelow(SceneObject& object) {
     return out;
 }
 
-FoundClip FindClipBelow(SceneObject& object, const std::string& name) {
-    if (name.empty()) return {};
-    const auto all = ClipsBelow(object);
+static FoundClip Best(const std::vector<FoundClip>& all, const std::string& name) {
     for (const auto& f : all)
         if (f.clip->name() == name) return f;
     for (const auto& f : all)
@@ -31,6 +29,25 @@ FoundClip FindClipBelow(SceneObject& object, const std::string& name) {
     for (const auto& f : all)
         if (EndsWithPart(name, f.clip->name())) return f;
     return {};
+}
+
+FoundClip FindClipBelow(SceneObject& object, const std::string& name) {
+    if (name.empty()) return {};
+    return Best(ClipsBelow(object), name);
+}
+
+std::vector<FoundClip> FindClipsBelow(SceneObject& object, const std::string& name) {
+    std::vector<FoundClip> out;
+    if (name.empty()) return out;
+    for (Component* c : object.GetComponentsInChildren<Component>(true)) {
+        auto* source = dynamic_cast<AnimationClipSource*>(c);
+        if (!source) continue;
+        std::vector<FoundClip> own;
+        for (const auto& clip : source->clips())
+            if (clip) own.push_back({clip, &c->gameObject()});
+        if (FoundClip f = Best(own, name); f.clip) out.push_back(f);
+    }
+    return out;
 }
 
 }  // namespace platform

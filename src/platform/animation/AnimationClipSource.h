@@ -26,6 +26,9 @@ struct FoundClip {
 // The clip `name` from a source on `object` or below: the exact name first, then a clip named
 // "<prefix>_<name>" ("tyrannosaurus_roar" for "roar"), then "<name>" for a prefixed request.
 FoundClip FindClipBelow(SceneObject& object, const std::string& name);
+// From every source on `object` or below, its best match for `name` (as above): one Animator
+// drives each model below it (a skin and a skeleton on the same joints).
+std::vector<FoundClip> FindClipsBelow(SceneObject& object, const std::string& name);
 // Every clip offered on `object` or below.
 std::vector<FoundClip> ClipsBelow(SceneObject& object);
 

@@ -89,6 +89,7 @@ void Animator::Build() {
         states_.emplace_back(layer.states.size());
         layers_[l].weight = l == 0 ? 1 : layer.defaultWeight;
         layers_[l].current.state = layer.defaultState;
+        SetEntryValues(static_cast<int>(l), layer.defaultState);
     }
 }
 
@@ -107,23 +108,26 @@ void Animator::BindState(int layer, int state, bool retry) {
     const bool again = run.bound;
     run.bound = true;
     if (s.clip.empty()) return;
-    FoundClip found;
+    std::vector<FoundClip> found;
     if (s.clip.rfind("res:", 0) == 0) {
-        found.clip = std::dynamic_pointer_cast<AnimationClip>(Resources::LoadByReference(s.clip, typeid(AnimationClip)));
-        found.root = &gameObject();
+        auto clip = std::dynamic_pointer_cast<AnimationClip>(Resources::LoadByReference(s.clip, typeid(AnimationClip)));
+        if (clip) found.push_back({clip, &gameObject()});
     } else {
-        found = FindClipBelow(gameObject(), s.clip);
+        found = FindClipsBelow(gameObject(), s.clip);
     }
-    if (!found.clip) {
+    if (found.empty()) {
         if (!again) WarnOnce("no clip \"" + s.clip + "\" for state \"" + s.name + "\"");
         return;
     }
     run.found = true;
-    run.binding = mixer_.Bind(found.clip, *found.root);
-    run.length = found.clip->length > 0 ? found.clip->length : 1;
-    run.loop = s.loop.value_or(found.clip->isLooping());
-    for (const std::string& path : run.binding.missing)
-        WarnOnce("clip \"" + found.clip->name() + "\" animates \"" + path + "\", which is not there");
+    run.clip = found.front().clip;
+    for (const FoundClip& f : found) {
+        run.bindings.push_back(mixer_.Bind(f.clip, *f.root));
+        for (const std::string& path : run.bindings.back().missing)
+            WarnOnce("clip \"" + f.clip->name() + "\" animates \"" + path + "\", which is not there");
+    }
+    run.length = run.clip->length > 0 ? run.clip->length : 1;
+    run.loop = s.loop.value_or(run.clip->isLooping());
 }
 
 bool Animator::CheckLayer(int layer) {
@@ -173,6 +177,17 @@ float Animator::Normalized(int layer, const Playback& p) {
     return len > 0 ? p.time / len : 0;
 }
 
+void Animator::SetEntryValues(int layer, int state) {
+    if (state < 0) return;
+    for (const AnimatorParameterSet& set :
+         built_->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(state)].onEnter) {
+        Value& v = values_[static_cast<std::size_t>(set.parameter)];
+        v.f = set.f;
+        v.i = set.i;
+        v.b = set.b;
+    }
+}
+
 void Animator::Enter(int layer, int state, float time) {
     LayerRun& L = layers_[static_cast<std::size_t>(layer)];
     L.current = Playback{state, time};
@@ -180,6 +195,7 @@ void Animator::Enter(int layer, int state, float time) {
     L.inTransition = false;
     L.fadeTime = L.fadeDuration = 0;
     BindState(layer, state, true);
+    SetEntryValues(layer, state);
 }
 
 void Animator::StartFade(int layer, int state, float seconds, float startTime) {
@@ -195,6 +211,7 @@ void Animator::StartFade(int layer, int state, float seconds, float startTime) {
     L.fadeTime = 0;
     L.fadeDuration = seconds;
     BindState(layer, state, true);
+    SetEntryValues(layer, state);
 }
 
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
@@ -368,13 +385,13 @@ float Animator::ClipLength(const std::string& name) {
         if (s < 0) continue;
         BindState(static_cast<int>(l), s);
         const StateRun& run = states_[l][static_cast<std::size_t>(s)];
-        return run.found ? run.binding.clip->length : 0.f;
+        return run.found ? run.clip->length : 0.f;
     }
     for (std::size_t l = 0; l < built_->layers.size(); ++l)
         for (std::size_t s = 0; s < built_->layers[l].states.size(); ++s) {
             BindState(static_cast<int>(l), static_cast<int>(s));
             const StateRun& run = states_[l][s];
-            if (run.found && run.binding.clip->name() == name) return run.binding.clip->length;
+            if (run.found && run.clip->name() == name) return run.clip->length;
         }
     return 0;
 }
@@ -385,7 +402,7 @@ std::vector<std::shared_ptr<AnimationClip>> Animator::animationClips() {
     for (std::size_t l = 0; l < states_.size(); ++l)
         for (std::size_t s = 0; s < states_[l].size(); ++s) {
             BindState(static_cast<int>(l), static_cast<int>(s));
-            const auto& clip = states_[l][s].binding.clip;
+            const auto& clip = states_[l][s].clip;
             if (clip && std::find(out.begin(), out.end(), clip) == out.end()) out.push_back(clip);
         }
     return out;
@@ -444,11 +461,11 @@ void Animator::Sample(int layer, const Playback& p, float weight) {
     if (p.state < 0 || !(weight > 0)) return;
     const StateRun& run = states_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(p.state)];
     if (!run.found) return;
-    const AnimationClip& clip = *run.binding.clip;
+    const AnimationClip& clip = *run.clip;
     float t;
     if (run.loop) t = clip.WrapTime(p.time, clip.wrapMode == WrapMode::PingPong ? WrapMode::PingPong : WrapMode::Loop);
     else t = clip.WrapTime(p.time, WrapMode::ClampForever);
-    mixer_.Add(run.binding, t, weight);
+    for (const auto& b : run.bindings) mixer_.Add(b, t, weight);
 }
 
 void Animator::Advance(float deltaTime) {

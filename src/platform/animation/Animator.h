@@ -114,7 +114,8 @@ private:
         float weight = 1;
     };
     struct StateRun {
-        AnimationMixer::Binding binding;
+        std::vector<AnimationMixer::Binding> bindings;  // one per model below that has the clip
+        std::shared_ptr<AnimationClip> clip;
         float length = 1;
         bool loop = false;
         bool bound = false;
@@ -132,6 +133,7 @@ private:
     float Normalized(int layer, const Playback& p);
     float StateSpeed(int layer, int state) const;
     void Enter(int layer, int state, float time);
+    void SetEntryValues(int layer, int state);
     void StartFade(int layer, int state, float seconds, float startTime);
     bool ConditionsHold(const AnimatorStateTransition& t) const;
     bool ExitReached(const AnimatorStateTransition& t, float before, float after, bool loop) const;

@@ -132,6 +132,32 @@ AnimatorStateTransition ReadTransition(const Json& j, const AnimatorControllerLa
     return t;
 }
 
+void ReadEntryValues(const Json& j, const AnimatorController& c, AnimatorState& s, const std::string& where) {
+    const auto it = j.find("parameters");
+    if (it == j.end()) return;
+    if (!it->is_object()) throw Bad{where + ": \"parameters\" is not an object of names and values"};
+    using T = AnimatorControllerParameterType;
+    for (auto p = it->begin(); p != it->end(); ++p) {
+        AnimatorParameterSet set;
+        set.parameter = c.FindParameter(p.key());
+        if (set.parameter < 0) throw Bad{where + ": no parameter \"" + p.key() + "\""};
+        const T type = c.parameters[static_cast<std::size_t>(set.parameter)].type;
+        const Json& v = p.value();
+        const std::string pw = where + ", parameter \"" + p.key() + "\"";
+        if (type == T::Bool || type == T::Trigger) {
+            if (!v.is_boolean()) throw Bad{pw + ": expected true or false"};
+            set.b = v.get<bool>();
+        } else if (type == T::Int) {
+            if (!v.is_number_integer()) throw Bad{pw + ": expected a whole number"};
+            set.i = v.get<int>();
+        } else {
+            if (!v.is_number() || !std::isfinite(v.get<float>())) throw Bad{pw + ": expected a number"};
+            set.f = v.get<float>();
+        }
+        s.onEnter.push_back(set);
+    }
+}
+
 AnimatorControllerLayer ReadLayer(const Json& j, std::size_t i, const AnimatorController& c) {
     if (!j.is_object()) throw Bad{"layer " + std::to_string(i) + " is not an object"};
     AnimatorControllerLayer layer;
@@ -149,6 +175,7 @@ AnimatorControllerLayer ReadLayer(const Json& j, std::size_t i, const AnimatorCo
         s.speed = Num(sj, "speed", 1, sw);
         if (sj.contains("loop")) s.loop = Flag(sj, "loop", false, sw);
         s.tag = Str(sj, "tag", sw, false);
+        ReadEntryValues(sj, c, s, sw);
         layer.states.push_back(std::move(s));
     }
     if (layer.states.empty()) throw Bad{where + " has no states"};

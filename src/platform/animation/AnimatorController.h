@@ -43,12 +43,21 @@ struct AnimatorStateTransition {
     bool canTransitionToSelf = false;  // any-state transitions only
 };
 
+// A parameter value a state sets when it is entered.
+struct AnimatorParameterSet {
+    int parameter = -1;
+    float f = 0;
+    int i = 0;
+    bool b = false;
+};
+
 struct AnimatorState {
     std::string name;
     std::string clip;  // a clip of a model below the Animator ("roar"), or "res:Animations/x.anim"
     float speed = 1;
     std::optional<bool> loop;  // unset: the clip's own wrap mode
     std::string tag;
+    std::vector<AnimatorParameterSet> onEnter;  // "parameters": {"maju": 1.4, "idle": false}
 };
 
 struct AnimatorControllerLayer {

@@ -252,6 +252,45 @@ TEST_F(AnimatorTest, MenuStatesDriveInterfaceRectsAlphaAndActiveFlags) {
     EXPECT_TRUE(menu->GetCurrentAnimatorStateInfo(0).IsName("BTN_Menu1_Opn"));
 }
 
+TEST_F(AnimatorTest, EnteringAStateSetsTheParameterValuesItNames) {
+    animator->controller = ControllerFrom(R"({
+      "parameters": [{"name": "jalan", "type": "trigger"}, {"name": "idle", "type": "bool", "default": true},
+                     {"name": "maju", "type": "float"}, {"name": "clip", "type": "int"}],
+      "layers": [{"states": [{"name": "idle", "clip": "idle", "parameters": {"idle": false, "maju": 0}},
+                             {"name": "walk", "clip": "walk", "parameters": {"maju": 2.85, "clip": 3}}],
+        "anyState": [{"to": "walk", "conditions": [{"param": "jalan", "mode": "if"}], "duration": 0.5}]}]})");
+    EXPECT_FALSE(animator->GetBool("idle")) << "the default state is entered at the start";
+    engine.Frame();
+    animator->SetTrigger("jalan");
+    engine.Frame();
+    EXPECT_FLOAT_EQ(animator->GetFloat("maju"), 2.85f) << "set as the transition into the state begins";
+    EXPECT_EQ(animator->GetInteger("clip"), 3);
+    animator->SetFloat("maju", 1);
+    engine.Frame();
+    EXPECT_FLOAT_EQ(animator->GetFloat("maju"), 1) << "only on entry";
+    animator->CrossFadeInFixedTime("idle", 0.25f);
+    EXPECT_FLOAT_EQ(animator->GetFloat("maju"), 0);
+}
+
+TEST_F(AnimatorTest, OneAnimatorDrivesEveryModelBelowItThatHasTheClip) {
+    dino->GetComponent<ClipSet>()->list.clear();
+    std::vector<SceneObject*> heads;
+    for (const char* name : {"body", "skele"}) {
+        SceneObject* model = SceneObject::Create(name);
+        model->transform().SetParent(&dino->transform(), false);
+        SceneObject* head = SceneObject::Create("head");
+        head->transform().SetParent(&model->transform(), false);
+        model->AddComponent<ClipSet>()->list = {ClipFrom(R"({"name": "roar", "length": 1,
+            "curves": [{"path": "head", "property": "localPosition.y", "keys": [[0, 0], [1, 1]]}]})")};
+        heads.push_back(head);
+    }
+    heads[1]->parent()->SetActive(false);  // the skeleton waits hidden
+    animator->controller = ControllerFrom(R"({"layers": [{"states": [{"name": "roar", "clip": "roar"}]}]})");
+    for (int i = 0; i < 4; ++i) engine.Frame();
+    EXPECT_FLOAT_EQ(heads[0]->transform().localPosition().y, 0.5f);
+    EXPECT_FLOAT_EQ(heads[1]->transform().localPosition().y, 0.5f) << "the hidden skeleton keeps the same pose";
+}
+
 TEST_F(AnimatorTest, SecondLayerBlendsOverTheFirstByItsWeight) {
     animator->controller = ControllerFrom(R"({"layers": [
         {"name": "Base", "states": [{"name": "idle", "clip": "idle"}]},
@@ -303,6 +342,9 @@ TEST(AnimatorControllerTest, BadControllersAreRefusedNamingWhere) {
         {R"({"layers": [{"states": [{"name": "s"}], "transitions": [{"from": "s", "to": "s"}]}]})",
          "neither conditions nor an exit time"},
         {R"({"layers": [{"states": [{"name": "s", "speed": "fast"}]}]})", "state \"s\": \"speed\" is not a number"},
+        {R"({"layers": [{"states": [{"name": "s", "parameters": {"maju": 1}}]}]})", "state \"s\": no parameter \"maju\""},
+        {R"({"parameters": [{"name": "b", "type": "bool"}], "layers": [{"states": [{"name": "s", "parameters": {"b": 1}}]}]})",
+         "parameter \"b\": expected true or false"},
     };
     for (const Case& c : cases) {
         std::string error;
