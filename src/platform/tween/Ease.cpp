@@ -23,11 +23,20 @@ float EaseValue(Ease ease, float t) {
         case Ease::InBack: return (kBack + 1) * t * t * t - kBack * t * t;
         case Ease::OutBack: return 1 + (kBack + 1) * std::pow(t - 1, 3.f) + kBack * std::pow(t - 1, 2.f);
         case Ease::OutBounce: {
+            // Four parabolas, each centred on its own bounce.
             constexpr float n = 7.5625f, d = 2.75f;
             if (t < 1 / d) return n * t * t;
-            if (t < 2 / d) return n * (t -= 1.5f / d) * t + 0.75f;
-            if (t < 2.5f / d) return n * (t -= 2.25f / d) * t + 0.9375f;
-            return n * (t -= 2.625f / d) * t + 0.984375f;
+            float u;
+            if (t < 2 / d) {
+                u = t - 1.5f / d;
+                return n * u * u + 0.75f;
+            }
+            if (t < 2.5f / d) {
+                u = t - 2.25f / d;
+                return n * u * u + 0.9375f;
+            }
+            u = t - 2.625f / d;
+            return n * u * u + 0.984375f;
         }
         case Ease::OutElastic: {
             if (t == 0 || t == 1) return t;

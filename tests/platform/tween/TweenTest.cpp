@@ -41,6 +41,24 @@ TEST_F(TweenTest, EasingTable) {
         {Ease::OutCubic, 0.5f, 0.875f}, {Ease::OutBounce, 1.f, 1.f},      {Ease::OutBack, 0.f, 0.f},
     };
     for (const auto& c : cases) EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-5) << static_cast<int>(c.ease);
+    // Inside each curve (every bounce of OutBounce); the numbers are the curves' textbook
+    // formulas evaluated in double precision.
+    const std::vector<Case> inside = {
+        {Ease::InSine, 0.3f, 0.1089935f},     {Ease::InSine, 0.7f, 0.5460095f},
+        {Ease::OutSine, 0.3f, 0.4539905f},    {Ease::OutSine, 0.7f, 0.8910065f},
+        {Ease::InOutSine, 0.3f, 0.2061074f},  {Ease::InOutSine, 0.7f, 0.7938926f},
+        {Ease::InQuad, 0.3f, 0.09f},          {Ease::OutQuad, 0.7f, 0.91f},
+        {Ease::InOutQuad, 0.3f, 0.18f},       {Ease::InOutQuad, 0.7f, 0.82f},
+        {Ease::InCubic, 0.7f, 0.343f},        {Ease::OutCubic, 0.3f, 0.657f},
+        {Ease::InOutCubic, 0.3f, 0.108f},     {Ease::InOutCubic, 0.7f, 0.892f},
+        {Ease::InBack, 0.3f, -0.0801995f},    {Ease::InBack, 0.7f, 0.0928677f},
+        {Ease::OutBack, 0.3f, 0.9071323f},    {Ease::OutBack, 0.7f, 1.0801995f},
+        {Ease::OutBounce, 0.2f, 0.3025f},     {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::OutBounce, 0.8f, 0.94f},       {Ease::OutBounce, 0.95f, 0.9845312f},
+        {Ease::OutElastic, 0.3f, 0.875f},     {Ease::OutElastic, 0.7f, 1.0039062f},
+    };
+    for (const auto& c : inside)
+        EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-5) << static_cast<int>(c.ease) << " at " << c.t;
     for (Ease e : {Ease::Linear, Ease::OutSine, Ease::InOutCubic, Ease::OutElastic, Ease::InBack}) {
         EXPECT_NEAR(EaseValue(e, 0), 0, 1e-6);
         EXPECT_NEAR(EaseValue(e, 1), 1, 1e-6);
