@@ -23,8 +23,8 @@ CAM = "/CBCam/CameraHome/Main Camera"
 
 # (scene, dinosaur id, title, sky, ground, landscape, distance, height above ground)
 SCENES = [
-    ("dino_vr1", "dimorphodon", "Dimorphodon", [0.55, 0.78, 0.95, 1], [0.86, 0.78, 0.55, 1], "coast", 7, 4.5),
-    ("dino_vr2", "brachiosaurus", "Brachiosaurus", [0.62, 0.8, 0.92, 1], [0.3, 0.52, 0.22, 1], "forest", 32, 0),
+    ("dino_vr1", "dimorphodon", "Dimorphodon", [0.55, 0.78, 0.95, 1], [0.86, 0.78, 0.55, 1], "coast", 5, 2.8),
+    ("dino_vr2", "brachiosaurus", "Brachiosaurus", [0.62, 0.8, 0.92, 1], [0.3, 0.52, 0.22, 1], "forest", 40, 0),
     ("dino_vr3", "giganotosaurus", "Giganotosaurus", [0.95, 0.74, 0.5, 1], [0.72, 0.45, 0.26, 1], "desert", 18, 0),
     ("dino_vr4", "triceratops", "Triceratops", [0.7, 0.86, 0.95, 1], [0.45, 0.66, 0.3, 1], "meadow", 12, 0),
     ("dino_vr5", "tyrannosaurus", "T. rex", [0.55, 0.6, 0.7, 1], [0.28, 0.25, 0.22, 1], "volcano", 18, 0),
@@ -215,12 +215,14 @@ def common(sky, camera_active=True):
 
 
 def model(name, dino_id, metres, position, yaw, extra=None, skeleton=False):
+    """The model at its real size: the scale sits on a parent, because the models' controllers
+    animate the scale of the object they are on (their size layer)."""
     ex = model_extras(dino_id)
     s = round(metres / (ex["length_m"] if "wingspan_m" not in ex else ex["wingspan_m"]) * ex["metres_per_unit"], 3)
     comps = [{"type": "ModelInstance", "fields": {"model": "res:Models/" + dino_id + ("_skeleton" if skeleton else "")}}]
     if extra:
         comps += extra
-    return obj(name, r2(position), (0, yaw, 0), (s, s, s), comps)
+    return obj(name, r2(position), (0, yaw, 0), (s, s, s), children=[obj("Model", components=comps)])
 
 
 def gaze_button(name, position, size, material, component, faces=()):
@@ -270,14 +272,14 @@ def dino_scene(scene, dino_id, title, sky, ground, kind, distance, lift):
     # gaze buttons on a panel to the left.
     clip = [{"type": "Animation", "fields": {"playAutomatically": False, "wrapMode": 1}}]
     trex = obj("Trex", (0, 0, distance), (0, 180, 0), components=[
-        {"type": "trex_anim", "fields": {"anims": ["tyrannosaurus_idle", "tyrannosaurus_roar"], "anim": "/Trex/Skin:Animation"}},
+        {"type": "trex_anim", "fields": {"anims": ["tyrannosaurus_idle", "tyrannosaurus_roar"], "anim": "/Trex/Skin/Model:Animation"}},
         {"type": "AudioSource", "fields": {"playOnAwake": False}},
         {"type": "trex_sfx", "fields": {"aSource": "/Trex:AudioSource", "auds": []}}],
         children=[model("Skin", dino_id, size, (0, 0, 0), 0, clip), model("Skeleton", dino_id, size, (0, 0, 0), 0, clip, True)])
     face = lambda name, text, active: obj(name, (0, 0, -0.35), active=active, components=[{"type": "TextMesh", "fields": {
         "text": text, "fontSize": 48, "characterSize": 0.22, "anchor": 4, "alignment": 1, "color": [0.1, 0.1, 0.1, 1]}}])
     skin = gaze_button("BTN_1", (0, 2, 0), (7, 3, 0.5), "button", {"type": "trex_btn", "fields": {
-        "trexSkin": "/Trex/Skin", "trexSkele": "/Trex/Skeleton",
+        "trexSkin": "/Trex/Skin/Model", "trexSkele": "/Trex/Skeleton/Model",
         "bSkin": "/Buttons/BTN_1/Skeleton view", "bSkel": "/Buttons/BTN_1/Skin view"}},
         [face("Skeleton view", "Skeleton", True), face("Skin view", "Skin", False)])
     view = gaze_button("BTN_2", (0, -2, 0), (7, 3, 0.5), "button", {"type": "trex_view", "fields": {
