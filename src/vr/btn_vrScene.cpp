@@ -1,6 +1,7 @@
 #include "vr/btn_vrScene.h"
 
 #include "platform/log/Log.h"
+#include "ui/AudioController.h"
 #include "vr/GazeHighlight.h"
 
 void btn_vrScene::Describe(platform::TypeInfo<btn_vrScene>& t) {
@@ -22,6 +23,7 @@ void btn_vrScene::kena() {
     sblmKn = false;
     gaze::SetHighlight(*this, 0);
     if (scName.empty()) return;
+    TesselKit::AudioController::PlayAudio(TesselKit::Enum::AudioType::SFX, kSound);
     if (menu) menu->StartScene(scName);
     else platform::Log::Warning("The gaze button " + gameObject().name() + " has no menu to load " + scName);
 }

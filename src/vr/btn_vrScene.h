@@ -1,6 +1,6 @@
 #pragma once
 // A gaze button of the VR menu: a completed gaze asks the menu to load its scene; while the
-// dwell runs its highlight rises.
+// dwell runs its highlight rises; the selection clicks.
 #include <string>
 
 #include "platform/core/Component.h"
@@ -10,6 +10,7 @@
 class btn_vrScene : public platform::Component {
 public:
     static void Describe(platform::TypeInfo<btn_vrScene>& t);
+    static inline const char* kSound = "button_tap";
 
     platform::Ref<vrMenu> menu;
     std::string scName;

@@ -109,6 +109,9 @@ TEST_F(VrRunTest, TheGazeMenuLoadsAVrSceneAndTheBackKeyLeadsToTheArScene) {
     EXPECT_TRUE((*rig)["gyroEnabled"].get<bool>());
     EXPECT_NEAR((*rig)["_appliedGyroYAngle"].get<double>(), 90, 0.01);
     EXPECT_DOUBLE_EQ((*rig)["_calibrationYAngle"].get<double>(), 0);
+    const json* audio = Component(Find(d, "DontDestroyOnLoad", "/AudioController"), "AudioController");
+    ASSERT_TRUE(audio);
+    EXPECT_EQ((*audio)["lastPlayedBGM"], "menu_theme") << "the menu's music";
 
     // Turned to the first entry, the gaze finds its button and the dwell runs for two seconds.
     d = Dump("gaze.json");
@@ -126,6 +129,9 @@ TEST_F(VrRunTest, TheGazeMenuLoadsAVrSceneAndTheBackKeyLeadsToTheArScene) {
     const json* xr = Component(Find(d, "DontDestroyOnLoad", "/mainXRSettings"), "mainXRSettings");
     ASSERT_TRUE(xr);
     EXPECT_FALSE((*xr)["isPositional"].get<bool>()) << "VR mode";
+    audio = Component(Find(d, "DontDestroyOnLoad", "/AudioController"), "AudioController");
+    ASSERT_TRUE(audio);
+    EXPECT_EQ((*audio)["lastPlayedBGM"], "") << "no music in the dinosaur's landscape";
 
     // The back key resets VR, then the AR loading scene leads on to the AR scene.
     EXPECT_GT(FrameOf("SelectedScreen - cardsc", loaded), loaded);

@@ -39,6 +39,10 @@ MATERIALS = {
 }
 
 
+def sfx(name):
+    return "res:!TesselKit/Audio/SFX/" + name
+
+
 def mat_ref(name):
     return "res:VR/" + name
 
@@ -252,6 +256,7 @@ def menu_scene():
         "alignment": 1, "color": [1, 1, 1, 1]}}])
     objects = common([0.1, 0.14, 0.22, 1], camera_active=False)
     objects += [obj("VRMenu", components=[{"type": "vrMenu", "fields": {"cam": CAM}}]),
+                obj("Music", components=[{"type": "ScenePlayAudio", "fields": {"audioType": 1, "audioName": "menu_theme"}}]),
                 obj("Menu", children=entries + [title]),
                 shape("Floor", "Cube", "panel", (0, -0.5, 0), (60, 1, 60)),
                 obj("Sun", (0, 0, 0), (50, -30, 0), components=[{"type": "Light", "fields": {"type": 1, "intensity": 1}}])]
@@ -264,6 +269,11 @@ def dino_scene(scene, dino_id, title, sky, ground, kind, distance, lift):
     size = ex.get("wingspan_m", ex["length_m"])
     objects = common(sky) + landscape(kind, scene, distance, rnd)
     objects.append(obj("bBackCtrlr", components=[{"type": "bBackCtrlr", "fields": {"bMode": 0, "scName": "dino_loading_AR"}}]))
+    # No music here: the landscape's own sound, the dinosaur breathing (the T-rex has its own mix).
+    objects.append(obj("Music", components=[{"type": "ScenePlayAudio", "fields": {"audioType": 1, "audioName": ""}}]))
+    if dino_id != "tyrannosaurus":
+        objects.append(obj("Ambience", components=[{"type": "AudioSource", "fields": {
+            "clip": sfx(dino_id + "_idle"), "loop": True, "playOnAwake": True, "volume": 0.7}}]))
     animator = [{"type": "Animator", "fields": {"controller": "res:Animators/%s.controller" % dino_id}}] if has_controller(dino_id) else []
     if dino_id != "tyrannosaurus":
         objects.append(model("Dinosaur", dino_id, size, (0, lift, distance), 180, animator))
@@ -274,7 +284,8 @@ def dino_scene(scene, dino_id, title, sky, ground, kind, distance, lift):
     trex = obj("Trex", (0, 0, distance), (0, 180, 0), components=[
         {"type": "trex_anim", "fields": {"anims": ["tyrannosaurus_idle", "tyrannosaurus_roar"], "anim": "/Trex/Skin/Model:Animation"}},
         {"type": "AudioSource", "fields": {"playOnAwake": False}},
-        {"type": "trex_sfx", "fields": {"aSource": "/Trex:AudioSource", "auds": []}}],
+        {"type": "trex_sfx", "fields": {"aSource": "/Trex:AudioSource",
+                                        "auds": [sfx(dino_id + k) for k in ("_idle", "_roar", "_action")]}}],
         children=[model("Skin", dino_id, size, (0, 0, 0), 0, clip), model("Skeleton", dino_id, size, (0, 0, 0), 0, clip, True)])
     face = lambda name, text, active: obj(name, (0, 0, -0.35), active=active, components=[{"type": "TextMesh", "fields": {
         "text": text, "fontSize": 48, "characterSize": 0.22, "anchor": 4, "alignment": 1, "color": [0.1, 0.1, 0.1, 1]}}])
