@@ -91,7 +91,7 @@ bool DrawOne(const fs::path& file, const fs::path& target, int size) {
     cam->backgroundColor = platform::Color(0.93f, 0.90f, 0.80f, 1);
     cam->fieldOfView = 30;
     // From the front left and a little above; far enough for the box's bounding sphere.
-    const Vector3 dir = Vector3(-0.75f, 0.35f, -1.f).normalized();
+    const Vector3 dir = Vector3(-1.f, 0.32f, 0.8f).normalized();  // models face +Z
     const float radius = std::max(box.extents.magnitude(), 1e-3f);
     const float distance = radius / std::sin(cam->fieldOfView * 0.5f * 3.14159265f / 180.f) * 0.92f;
     camObj->transform().SetPosition(box.center + dir * distance);

@@ -90,12 +90,14 @@ void dinoHolo_action::kena() {
 void dinoHolo_action::lanjutKena() {
     std::shared_ptr<platform::AudioClip> clip = ClipOf(iAnim);
     platform::AudioSource* source = aSource.get();
+    // The copies are shown first: a controller whose object has never been active cannot reach
+    // the model below it yet.
+    if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(true);
     if (iAnim >= 1 && iAnim <= 5) {
         if (source) source->clip = clip;
         for (const auto& animator : cObjs)
             if (animator) animator->CrossFadeInFixedTime(StateOf(iAnim), 0.5f, 0);
     }
-    if (transform().childCount() > 0) transform().GetChild(0)->gameObject().SetActive(true);
     if (!source) return;
     source->Play();
     Log::Info(std::string("Audio Play ") + (source->isPlaying() ? "True" : "False") + " clip " + (source->clip ? source->clip->name() : ""));
