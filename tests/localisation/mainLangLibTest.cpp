@@ -57,7 +57,7 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
 
-const char* kJapaneseDesc = R"({"lang":"jpn","update":"1","items":[{"name":"triceratops","kv":[{"key":"name","value":"トリケラトプス"}]}]})";
+const char* kJapaneseDesc = R"({"update":"1","data":[{"item_name":"triceratops","items":[{"key":"name","value":"トリケラトプス"}]}]})";
 
 class mainLangLibTest : public ::testing::Test {
 protected:
@@ -97,7 +97,7 @@ TEST_F(mainLangLibTest, TheLanguageIsTheStoredOneWhenItsTextsAreLoadedElseEnglis
         log->Clear();
         LocalDataManager::langData.clear();
         LocalDataManager::langData.emplace("jpn", LanguagesData(LanguagesData::FromText{}, std::string(kJapaneseDesc), "jpn"));
-        LocalDataManager::langData.emplace("eng", LanguagesData(LanguagesData::FromText{}, std::string(R"({"lang":"eng","update":"1","items":[]})"), "eng"));
+        LocalDataManager::langData.emplace("eng", LanguagesData(LanguagesData::FromText{}, std::string(R"({"update":"1","data":[]})"), "eng"));
         Prefs::SetString("lang", c.stored);
         Prefs::SetString("c_dino", "triceratops");
         mainLangLib* lib = MakeViewer();
@@ -111,6 +111,11 @@ TEST_F(mainLangLibTest, TheLanguageIsTheStoredOneWhenItsTextsAreLoadedElseEnglis
         engine.Frame();
     }
     EXPECT_EQ(mainLangLib::lang.getText("triceratops", "name"), "no item") << "English, which lacks it";
+    Prefs::SetString("lang", "jpn");
+    mainLangLib* again = MakeViewer();
+    again->gameObject().SetActive(true);
+    engine.Frame();
+    EXPECT_EQ(mainLangLib::lang.getText("triceratops", "name"), "トリケラトプス");
 }
 
 TEST_F(mainLangLibTest, EveryEntryOfTheSceneFillsItselfOnceAndThePhysicsStepIsFine) {

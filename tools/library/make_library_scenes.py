@@ -25,12 +25,12 @@ RES = os.path.join(CONTENT, "Resources")
 # Screen reference of the canvases.
 W, H = 1280, 720
 # Models are 0.03 units long (card scale); the viewer shows them this many times larger.
-STAND_SCALE = 85.0
+STAND_SCALE = 100.0
 ROW_SCALE = 22.0
 HOLO_SCALE = 48.0
 # The carousel row: neighbours this far apart, at this height below its root (the swipe bar's
 # resting height, which the touch manipulation slides down to -6 while the dinosaur is enlarged).
-ROW_SPACING = 0.95
+ROW_SPACING = 0.8
 ROW_REST_Y = -3.97
 
 
@@ -258,7 +258,7 @@ def libs_scene(dinos):
     row = obj("RowRoot", None, [obj("Row", [
         comp("SwipeControl"),
         comp("slider", swipeCtrl="/RowRoot/Row:SwipeControl", minXPos=0.0, maxXPos=round(ROW_SPACING * (n - 1), 4))],
-        row_children, transform=tr((0, ROW_REST_Y, 0)))], transform=tr((0, 2.55, -3.0)))
+        row_children, transform=tr((0, ROW_REST_Y, 0)))], transform=tr((0, 3.6, -3.0)))
 
     # The globe, with its own camera, far from the stage; one marker per dinosaur.
     markers = []
@@ -293,7 +293,8 @@ def libs_scene(dinos):
             "idle": sfx(i, "idle"), "roar": sfx(i, "roar"), "action": sfx(i, "action"),
             "tName": "/Canvas/Viewer/Info/Name:Text", "tDSClass": "/Canvas/Viewer/Info/DietClass:Text",
             "tDesc": "/Canvas/Viewer/Info/DescView/Viewport/Content/Desc:Text",
-            "mV": "/Voice:mainVoices", "BGM": "/BGM:AudioSource", "mVDesc": "/VDesc:mainVDesc"})
+            "mV": "/Voice:mainVoices", "BGM": "/BGM:AudioSource", "mVDesc": "/VDesc:mainVDesc",
+            "BA": "/Main Camera/ActionButton:btn_action" if res_exists("Dino/ActionButton.prefab") else None})
         entries.append(obj(i, [comp("bDino", **fields)]))
 
     # The list page: a scroll view of item buttons, each with its picture and its name.
@@ -305,7 +306,7 @@ def libs_scene(dinos):
                        comp("LibraryItemButton", index=k, image="/Canvas/List/Scroll/Viewport/Content/%s/Picture:Image" % i)],
                    [obj("Picture", [image((1, 1, 1, 1), False, pic, preserveAspect=True)],
                         transform=rect((0, 0.22), (1, 1), (0, -4), (-12, -8))),
-                    obj(i, [text(d["name"], 17, 4, resizeTextForBestFit=True, resizeTextMinSize=11, resizeTextMaxSize=17),
+                    obj(i, [text(d["name"], 16, 4),
                             comp("LangText", objNameAsKey=True, objNameAsVal=False, customVal="name")],
                         transform=rect((0, 0), (1, 0.22), (0, 2), (-8, 0)))],
                    transform={"type": "RectTransform"})
@@ -318,7 +319,7 @@ def libs_scene(dinos):
         obj("Scroll", [comp("ScrollRect", content="/Canvas/List/Scroll/Viewport/Content",
                             viewport="/Canvas/List/Scroll/Viewport", horizontal=False, vertical=True, movementType=2)],
             [obj("Viewport", [image((1, 1, 1, 0.01)), comp("RectMask2D")],
-                 [obj("Content", [comp("GridLayoutGroup", cellSize=[178, 178], spacing=[14, 14], constraint=1,
+                 [obj("Content", [comp("GridLayoutGroup", cellSize=[178, 178], spacing=[14, 14], constraint=1, childAlignment=1,
                                        constraintCount=cols, padding={"left": 10, "right": 10, "top": 10, "bottom": 10}),
                                   comp("ContentSizeFitter", verticalFit=2)],
                       items, transform=rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)))],
@@ -340,8 +341,9 @@ def libs_scene(dinos):
     info = obj("Info", [image((1, 1, 1, 0.9))], [
         obj("Picture", [image((1, 1, 1, 1), False, preserveAspect=True)], transform=rect((0, 1), (0, 1), (62, -62), (104, 104))),
         obj("Name", [text("", 26, 3, fontStyle=1, resizeTextForBestFit=True, resizeTextMinSize=14, resizeTextMaxSize=26)],
-            transform=rect((0, 1), (1, 1), (66, -46), (-140, 40))),
-        obj("DietClass", [text("", 17, 3, (0.3, 0.36, 0.42, 1))], transform=rect((0, 1), (1, 1), (66, -84), (-140, 30))),
+            transform=rect((0, 1), (1, 1), (122, -22), (-130, 44), (0, 1))),
+        obj("DietClass", [text("", 16, 3, (0.3, 0.36, 0.42, 1), resizeTextForBestFit=True, resizeTextMinSize=11, resizeTextMaxSize=16)],
+            transform=rect((0, 1), (1, 1), (122, -68), (-130, 30), (0, 1))),
         obj("DescView", [comp("ScrollRect", content="/Canvas/Viewer/Info/DescView/Viewport/Content",
                               viewport="/Canvas/Viewer/Info/DescView/Viewport", horizontal=False, vertical=True, movementType=2),
                          comp("Animator", controller="res:Animators/DescScrollView.controller")
@@ -377,8 +379,13 @@ def libs_scene(dinos):
             transform=tr(stand_pos))], transform=tr())
 
     objects = [
-        obj("Main Camera", [comp("Camera", clearFlags=2, backgroundColor=[0.80, 0.87, 0.93, 1], fieldOfView=40),
-                            comp("AudioListener")], tag="MainCamera", transform=tr((0, 1.55, -7.2), (7, 0, 0))),
+        obj("Main Camera", [comp("Camera", clearFlags=2, backgroundColor=[0.80, 0.87, 0.93, 1], fieldOfView=40,
+                                 nearClipPlane=0.1),
+                            comp("AudioListener")],
+            # The action button floats in front of the camera, at the top right of the stage.
+            [{"template": "res:Dino/ActionButton", "overrides": {":Transform": {"position": [0.035, 0.075, 0.3]}}}]
+            if res_exists("Dino/ActionButton.prefab") else None,
+            tag="MainCamera", transform=tr((0, 1.55, -7.2), (7, 0, 0))),
         obj("Directional Light", [comp("Light", intensity=1.1)], transform=tr(rotation=(45, -30, 0))),
         stage,
         obj("BaseDinos", None, base, transform=tr((stand_pos[0], stand_pos[1] + 0.03, stand_pos[2]))),
