@@ -28,6 +28,7 @@ struct ModelNode {
     int mesh = -1;  // index into meshes
     int skin = -1;  // index into skins
     std::vector<int> children;
+    std::string extras;  // the node's glTF extras as JSON text; empty when it has none
 };
 
 // One drawable piece of a mesh with its material (glTF primitives).

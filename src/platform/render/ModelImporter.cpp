@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Resources.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/graphics/Material.h"
@@ -392,6 +394,28 @@ std::shared_ptr<Material> BuildMaterial(const tinygltf::Model& gm, const tinyglt
     return mat;
 }
 
+nlohmann::json ToJson(const tinygltf::Value& v, int depth = 0) {
+    if (depth > 32) return nullptr;
+    if (v.IsBool()) return v.Get<bool>();
+    if (v.IsInt()) return v.Get<int>();
+    if (v.IsNumber()) {
+        const double d = v.GetNumberAsDouble();
+        return std::isfinite(d) ? nlohmann::json(d) : nlohmann::json(nullptr);
+    }
+    if (v.IsString()) return v.Get<std::string>();
+    if (v.IsArray()) {
+        nlohmann::json a = nlohmann::json::array();
+        for (std::size_t i = 0; i < v.ArrayLen(); ++i) a.push_back(ToJson(v.Get(static_cast<int>(i)), depth + 1));
+        return a;
+    }
+    if (v.IsObject()) {
+        nlohmann::json o = nlohmann::json::object();
+        for (const std::string& key : v.Keys()) o[key] = ToJson(v.Get(key), depth + 1);
+        return o;
+    }
+    return nullptr;
+}
+
 void ReadNode(const tinygltf::Node& n, std::size_t index, std::size_t nodeCount, ModelNode& out) {
     out.name = n.name.empty() ? "Node " + std::to_string(index) : n.name;
     if (n.matrix.size() == 16) {
@@ -414,6 +438,7 @@ void ReadNode(const tinygltf::Node& n, std::size_t index, std::size_t nodeCount,
     }
     out.mesh = n.mesh;
     out.skin = n.skin;
+    if (n.extras.IsObject()) out.extras = ToJson(n.extras).dump();
     for (int c : n.children)
         if (c >= 0 && static_cast<std::size_t>(c) < nodeCount && static_cast<std::size_t>(c) != index) out.children.push_back(c);
 }
