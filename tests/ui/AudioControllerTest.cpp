@@ -86,6 +86,12 @@ protected:
     AudioController* c = nullptr;
 };
 
+TEST_F(AudioControllerTest, TheAudioListNamesSoundsByKindInListOrder) {
+    EXPECT_EQ(AudioDataContainer::GetNamesByType(Type::SFX), (std::vector<std::string>{"roar", "gone"}));
+    EXPECT_EQ(AudioDataContainer::GetNamesByType(Type::BGM), (std::vector<std::string>{"forest", "sea"}));
+    EXPECT_TRUE(AudioDataContainer::GetNamesByType(static_cast<Type>(5)).empty());
+}
+
 TEST_F(AudioControllerTest, VolumesAndMutesAreKeptInTheSettingsRecordAcrossARestart) {
     ASSERT_TRUE(c->SFXSource && c->BGMSource) << "the template's two sources";
     AudioController::SetVolume(Type::BGM, 0.3f);

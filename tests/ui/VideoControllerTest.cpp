@@ -13,6 +13,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PlayVideoButton.h"
 #include "ui/VideoController.h"
+#include "ui/VideoData.h"
 
 using namespace TesselKit;
 using VType = TesselKit::Enum::VideoType;
@@ -50,6 +51,21 @@ protected:
     VideoController::Downloads saved;
     VideoController* c = nullptr;
 };
+
+TEST_F(VideoControllerTest, TheVideoListGivesFilesAndNames) {
+    std::ofstream(ui_test::Content() / "Resources/!TesselKit/Data/VideoData.xml") << R"(<?xml version="1.0" encoding="utf-8"?>
+<ArrayOfVideoData>
+  <VideoData><id>1</id><name>intro</name><fileName>intro.mp4</fileName></VideoData>
+  <VideoData><id>2</id><name>demo</name><fileName>demo</fileName></VideoData>
+  <VideoData><id>3</id><name>intro</name><fileName>other.mp4</fileName></VideoData>
+</ArrayOfVideoData>
+)";
+    VideoDataContainer::ForgetInstance();
+    EXPECT_EQ(VideoDataContainer::GetFiles(), (std::vector<std::string>{"intro.mp4", "demo", "other.mp4"}));
+    EXPECT_EQ(VideoDataContainer::GetNamesAndFiles(),
+              (std::map<std::string, std::string>{{"intro", "intro.mp4"}, {"demo", "demo"}}));
+    VideoDataContainer::ForgetInstance();
+}
 
 TEST_F(VideoControllerTest, AResourceVideoPlaysToItsEndWithItsSound) {
     AudioController::SetVolume(Enum::AudioType::BGM, 0.7f);
