@@ -53,6 +53,7 @@ protected:
 };
 
 TEST_F(VideoControllerTest, TheVideoListGivesFilesAndNames) {
+    fs::create_directories(ui_test::Content() / "Resources/!TesselKit/Data");
     std::ofstream(ui_test::Content() / "Resources/!TesselKit/Data/VideoData.xml") << R"(<?xml version="1.0" encoding="utf-8"?>
 <ArrayOfVideoData>
   <VideoData><id>1</id><name>intro</name><fileName>intro.mp4</fileName></VideoData>
