@@ -183,11 +183,16 @@ TEST_F(KestrelRunTest, BadScriptsNameTheStepAndExitWithTwo) {
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
-    // An unknown step is named by its keys; its value may be nested too deeply to print.
-    const std::string deep = "[{\"jump\": " + std::string(100000, '[') + std::string(100000, ']') + "}]";
-    Result r = Run("--headless --script " + Script(deep).string());
+    // An unknown step is named by its keys, not its value; a script nested too deeply is refused whole.
+    const auto nested = [](int depth) {
+        return "[{\"jump\": " + std::string(depth, '[') + std::string(depth, ']') + "}]";
+    };
+    Result r = Run("--headless --script " + Script(nested(200)).string());
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("script step 1: unknown step (keys: \"jump\")"), std::string::npos) << r.err.substr(0, 500);
+    r = Run("--headless --script " + Script(nested(100000)).string());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("nests deeper than"), std::string::npos) << r.err.substr(0, 500);
 }
 
 TEST_F(KestrelRunTest, StandardOutputCarriesOnlyTheSceneDump) {
@@ -235,4 +240,35 @@ TEST_F(KestrelRunTest, ADamagedSettingsFileIsReportedInTheJsonLogToo) {
     const std::string lines = Slurp(log);
     EXPECT_NE(lines.find("is not valid JSON"), std::string::npos) << lines.substr(0, 400);
     EXPECT_NE(lines.find("\"level\":\"error\""), std::string::npos);
+}
+
+TEST_F(KestrelRunTest, HostileScenesAndSettingsEndInAnErrorNotACrash) {
+    const std::string deepValue = std::string(50000, '[') + std::string(50000, ']');
+    std::string deepObjects;
+    for (int i = 0; i < 50000; ++i) deepObjects += R"({"name": "o", "children": [)";
+    for (int i = 0; i < 50000; ++i) deepObjects += "]}";
+    const struct {
+        const char* name;
+        std::string scene;
+    } cases[] = {
+        {"objects nested 50,000 deep", R"({"objects": [)" + deepObjects + "]}"},
+        {"a field value nested 50,000 deep",
+         R"({"objects": [{"name": "a", "components": [{"type": "Camera", "fields": {"depth": )" + deepValue + "}}]}]}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path content = tmp / "hostile";
+        fs::create_directories(content / "scenes");
+        std::ofstream(content / "scenes" / "index.json") << R"({"scenes": ["start"]})";
+        std::ofstream(content / "scenes" / "start.json") << c.scene;
+        Result r = Run("--headless --frames 1 --render none --content " + content.string());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("start.json"), std::string::npos) << r.err.substr(0, 300);
+        EXPECT_NE(r.err.find("nests deeper than"), std::string::npos) << r.err.substr(0, 300);
+    }
+    fs::create_directories(tmp / "config" / "kestrel");
+    std::ofstream(tmp / "config" / "kestrel" / "settings.json") << R"({"a": )" << deepValue << R"(, "b": 1e400})";
+    Result r = Run("--headless --frames 1 --render none");
+    EXPECT_EQ(r.status, 0) << "a bad settings file means the defaults";
+    EXPECT_NE(r.err.find("nests deeper than"), std::string::npos) << r.err.substr(0, 300);
 }

@@ -1,11 +1,13 @@
 #include "platform/core/SceneFile.h"
 
+
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -19,6 +21,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxSceneFileBytes = 64u << 20;
+// Deep enough for any real hierarchy; the builder recurses per level.
+constexpr int kMaxSceneFileDepth = 256;
 
 using json = nlohmann::json;
 
@@ -263,15 +267,10 @@ SceneFileError::SceneFileError(const std::string& f, const std::string& o, const
       file(f), objectPath(o), field(fld), problem(p) {}
 
 json SceneFile::ReadJson(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneFileError(path, "", "", "cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.size() > kMaxSceneFileBytes) throw SceneFileError(path, "", "", "is too large");
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw SceneFileError(path, "", "", "is not valid JSON");
-    return j;
+    std::string problem;
+    std::optional<json> j = ReadJsonFile(path, &problem, JsonLimits{kMaxSceneFileBytes, kMaxSceneFileDepth});
+    if (!j) throw SceneFileError(path, "", "", problem);
+    return std::move(*j);
 }
 
 std::vector<std::unique_ptr<SceneObject>> SceneFile::BuildScene(const json& scene, const std::string& file) {

@@ -12,6 +12,7 @@
 
 #include "platform/folders/FileUtil.h"
 #include "platform/folders/Folders.h"
+#include "platform/core/JsonInput.h"
 #include "platform/log/Log.h"
 
 extern char** environ;
@@ -62,15 +63,13 @@ Table ReadSettingsFile(const std::filesystem::path& file) {
         Log::Error(where + " cannot be read (" + why + "); using the defaults");
         return {};
     }
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string detail = e.what();
-        if (auto pos = detail.find("] "); pos != std::string::npos) detail.erase(0, pos + 2);
-        Log::Error(where + " is not valid JSON (" + detail + "); using the defaults");
+    std::string problem;
+    std::optional<nlohmann::json> parsed = ParseJson(*text, &problem, JsonLimits{kMaxSettingsBytes, kMaxDepth});
+    if (!parsed) {
+        Log::Error(where + " " + problem + "; using the defaults");
         return {};
     }
+    const nlohmann::json& root = *parsed;
     if (!root.is_object()) {
         Log::Error(where + " must hold a JSON object of settings; using the defaults");
         return {};

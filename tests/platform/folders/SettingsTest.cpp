@@ -95,6 +95,8 @@ TEST_F(SettingsTest, BadFileGivesOneErrorAndTheDefaults) {
         {"too deep", deep},
         {"too large", R"({"server.language": ")" + std::string(2 << 20, 'x') + R"("})"},
         {"bad utf-8", "{\"server.language\": \"\xff\xfe\"}"},
+        {"arrays nested 100,000 deep", R"({"a": )" + std::string(100000, '[') + std::string(100000, ']') + "}"},
+        {"a number out of range", R"({"server.language": 1e400})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
