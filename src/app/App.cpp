@@ -32,6 +32,18 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 
+bool AllDigits(std::string_view s) { return !s.empty() && s.size() <= 9 && s.find_first_not_of("0123456789") == s.npos; }
+
+// "" when `v` names a camera source the app knows, else what is wrong with it.
+std::string CameraSourceProblem(const std::string& v) {
+    const auto colon = v.find(':');
+    const std::string kind = v.substr(0, colon);
+    const std::string rest = colon == std::string::npos ? "" : v.substr(colon + 1);
+    const bool ok = (v == "none") || (kind == "synthetic" && (colon == std::string::npos || AllDigits(rest))) ||
+                    (kind == "webcam" && AllDigits(rest)) || ((kind == "file" || kind == "images") && !rest.empty());
+    return ok ? "" : "takes webcam:N, file:PATH, images:DIR, synthetic, synthetic:SEED or none, got \"" + v + "\"";
+}
+
 void AddOptions(CLI::App& app, RunOptions& o) {
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
     app.add_option("--frames", o.frames, "Stop after this many frames")
@@ -47,7 +59,8 @@ void AddOptions(CLI::App& app, RunOptions& o) {
     app.add_option("--content", o.content, "Read content (scenes, resources) from DIR")->check(CLI::ExistingDirectory);
     app.add_option("--dump-scene", o.dumpScene, "At the end, write the scene tree as JSON to FILE (- for stdout)");
     app.add_option("--render", o.render, "Renderer: auto, gl or none")->check(CLI::IsMember({"auto", "gl", "none"}));
-    app.add_option("--camera", o.camera, "Camera source: webcam:N, file:PATH, images:DIR, synthetic[:SEED], none");
+    app.add_option("--camera", o.camera, "Camera source: webcam:N, file:PATH, images:DIR, synthetic[:SEED], none")
+        ->check(CLI::Validator([](std::string& v) { return CameraSourceProblem(v); }, "SOURCE"));
     app.add_option("--set", o.settings, "Override a setting: KEY=VALUE (repeatable)");
     app.add_option("--screenshot-at", o.screenshotAt, "Write a PNG of frame FRAME to FILE: FRAME:FILE (repeatable)")
         ->check(CLI::Validator(

@@ -161,6 +161,14 @@ int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostre
         platform::Folders::Configure(options);
     }
     platform::Prefs::OpenDefault();
+    // A store that failed to open falls back to memory: whatever this command did would be lost.
+    const auto onDisk = [&](const char* what) {
+        if (!platform::Prefs::Path().empty()) return true;
+        err << "prefs: the preference store " << platform::Prefs::DefaultPath().string() << " could not be "
+            << what << "\n";
+        return false;
+    };
+    if ((verb == "list" || verb == "get") && !onDisk("read")) return 1;
 
     if (verb == "list") {
         for (const auto& entry : platform::Prefs::Keys())
@@ -173,8 +181,12 @@ int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << entry->value << '\n';
         return 0;
     }
-    if (verb == "set") return Set(request, err);
-    if (!platform::Prefs::DeleteKey(request.words[1])) {
+    if (verb == "set") {
+        const int status = Set(request, err);
+        if (status == 0 && !onDisk("written; nothing was stored")) return 1;
+        return status;
+    }
+    if (!platform::Prefs::DeleteKey(request.words[1]) || !onDisk("written; nothing was deleted")) {
         err << "prefs: could not delete \"" << request.words[1] << "\"\n";
         return 1;
     }

@@ -210,6 +210,11 @@ TEST_F(KestrelRunTest, BadCommandLinesExitWithTwoAndHelpDescribesOptions) {
     EXPECT_EQ(Run("--frames -3").status, 2);
     EXPECT_EQ(Run("--render sideways").status, 2);
     EXPECT_EQ(Run("--set nokey").status, 2);
+    for (const char* camera : {"bogus:1", "webcam:", "webcam:x", "synthetic:seed", "file:", "images"}) {
+        Result bad = Run(std::string("--headless --frames 1 --camera ") + camera);
+        EXPECT_EQ(bad.status, 2) << camera;
+        EXPECT_NE(bad.err.find("takes webcam:N"), std::string::npos) << bad.err;
+    }
     Result frames = Run("--frames abc");
     EXPECT_EQ(frames.status, 2);
     EXPECT_NE(frames.err.find("whole number of frames"), std::string::npos) << frames.err;

@@ -78,6 +78,24 @@ TEST_F(PrefsCommandTest, SetGetListDelete) {
     EXPECT_EQ(Run({"delete", "lang"}).status, 0);
 }
 
+// A store that cannot be opened (here its folder would have to live inside a file) is said so;
+// nothing is reported as stored or as missing.
+TEST_F(PrefsCommandTest, AStoreThatCannotBeOpenedFailsEveryCommand) {
+    platform::testing::WriteText(tmp / "a-file", "not a folder");
+    env.Set("XDG_CONFIG_HOME", (tmp / "a-file" / "config").string());
+    platform::Folders::Configure({});
+    const std::vector<std::vector<std::string>> commands = {
+        {"set", "lang", "jpn"}, {"set", "cv", "3", "--int"}, {"delete", "lang"}, {"get", "lang"}, {"list"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        Result r = Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("the preference store"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("could not be"), std::string::npos) << r.err;
+        Prefs::Close();
+    }
+}
+
 TEST_F(PrefsCommandTest, BadUsagePrintsUsageAndChangesNothing) {
     ASSERT_EQ(Run({"set", "cv", "3", "--int"}).status, 0);
     const std::vector<std::vector<std::string>> cases = {
