@@ -82,4 +82,6 @@ void trex_btn::gajadikena() {
     gaze::SetHighlight(*this, 0);
 }
 
+void trex_btn::OnDestroy() { Kn = false; }
+
 KESTREL_COMPONENT(trex_btn);

@@ -87,4 +87,6 @@ void trex_view::gajadikena() {
     gaze::SetHighlight(*this, 0);
 }
 
+void trex_view::OnDestroy() { KnView = false; }
+
 KESTREL_COMPONENT(trex_view);

@@ -18,6 +18,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The button going (its scene closing) is the gaze leaving it.
+    void OnDestroy() override;
     void sebelumkena();
     void kena();
     void gajadikena();

@@ -165,4 +165,21 @@ TEST_F(GazePointerTest, LeavingASelectedButtonStraightForTheOtherOneReleasesTheF
                                           "BTN_2 sebelumkena @10", "BTN_2 kena @18"}));
 }
 
+TEST_F(GazePointerTest, ASelectedButtonThatGoesAwayLeavesNoFlagBehind) {
+    // Leaving the T-rex scene while a button is selected must not block the next scene's buttons.
+    SceneObject* skin = Button("BTN_1", 0);
+    skin->AddComponent<trex_btn>();
+    LookAtX(0);
+    engine.RunFrames(9);
+    ASSERT_TRUE(trex_btn::Kn);
+    Destroy(skin);
+    engine.Frame();
+    EXPECT_FALSE(trex_btn::Kn);
+    GazeRecorder::heard.clear();
+    Button("BTN_1", 0);
+    engine.RunFrames(9);
+    ASSERT_FALSE(GazeRecorder::heard.empty());
+    EXPECT_NE(GazeRecorder::heard.back().find("BTN_1 kena"), std::string::npos);
+}
+
 }  // namespace
