@@ -220,10 +220,13 @@ platform::Routine bDino::SDino() {
         compObj->transform().GetChild(1)->gameObject().SetActive(false);
         compObj->transform().GetChild(0)->gameObject().SetActive(true);
     }
-    if (tName) tName->text = NameText();
-    if (tDSClass) tDSClass->text = DietClassText();
-    if (iLv) iLv->sprite = sLv;
     const bool rtl = Prefs::GetInt(keys::kIsRtl) == 1;
+    // The labels draw left to right: in a right-to-left language the name and the diet and class
+    // line are converted as the description is, else they would read backwards, unjoined.
+    auto shown = [rtl](const std::string& t) { return rtl ? RTLService::RTL::Convert(t, RTLService::RTL::NumberFormat::Context, false) : t; };
+    if (tName) tName->text = shown(NameText());
+    if (tDSClass) tDSClass->text = shown(DietClassText());
+    if (iLv) iLv->sprite = sLv;
     co_await platform::Seconds(0.2f);
     if (!self) co_return;
     SetDescription(DescriptionText(), rtl);

@@ -237,6 +237,8 @@ TEST_F(InfoPanelTest, RightToLeftDescriptionsAreConvertedAndAlignedRight) {
         EXPECT_NE(entry->tDesc->text, source);
         EXPECT_EQ(entry->tDesc->alignment, platform::TextAnchor::UpperRight);
         EXPECT_EQ(entry->tDesc->horizontalOverflow, platform::HorizontalWrapMode::Overflow);
+        EXPECT_EQ(entry->tName->text, RTLService::RTL::Convert("ترايسيراتوبس")) << "the name is converted too";
+        EXPECT_EQ(entry->tDSClass->text, RTLService::RTL::Convert("عاشب / قرنيات"));
     }
 }
 

@@ -292,7 +292,7 @@ def libs_scene(dinos):
             "pos": ["/Stage/Turntable", "/Stage/Turntable/Stand"],
             "idle": sfx(i, "idle"), "roar": sfx(i, "roar"), "action": sfx(i, "action"),
             "tName": "/Canvas/Viewer/Info/Name:Text", "tDSClass": "/Canvas/Viewer/Info/DietClass:Text",
-            "tDesc": "/Canvas/Viewer/Info/DescView/Viewport/Content/Desc:Text",
+            "tDesc": "/Canvas/Viewer/Info/DescView/Viewport/Desc:Text",
             "mV": "/Voice:mainVoices", "BGM": "/BGM:AudioSource", "mVDesc": "/VDesc:mainVDesc",
             "BA": "/Main Camera/ActionButton:btn_action" if res_exists("Dino/ActionButton.prefab") else None})
         entries.append(obj(i, [comp("bDino", **fields)]))
@@ -344,16 +344,15 @@ def libs_scene(dinos):
             transform=rect((0, 1), (1, 1), (122, -22), (-130, 44), (0, 1))),
         obj("DietClass", [text("", 16, 3, (0.3, 0.36, 0.42, 1), resizeTextForBestFit=True, resizeTextMinSize=11, resizeTextMaxSize=16)],
             transform=rect((0, 1), (1, 1), (122, -68), (-130, 30), (0, 1))),
-        obj("DescView", [comp("ScrollRect", content="/Canvas/Viewer/Info/DescView/Viewport/Content",
+        obj("DescView", [comp("ScrollRect", content="/Canvas/Viewer/Info/DescView/Viewport/Desc",
                               viewport="/Canvas/Viewer/Info/DescView/Viewport", horizontal=False, vertical=True, movementType=2),
                          comp("Animator", controller="res:Animators/DescScrollView.controller")
                          if res_exists("Animators/DescScrollView.controller.json") else None],
             [obj("Viewport", [image((1, 1, 1, 0.01)), comp("RectMask2D")],
-                 [obj("Content", [comp("VerticalLayoutGroup", childControlHeight=True, childControlWidth=True,
-                                       childForceExpandHeight=False, padding={"left": 4, "right": 4, "top": 4, "bottom": 4}),
-                                  comp("ContentSizeFitter", verticalFit=2)],
-                      [obj("Desc", [text(" ", 18, 0, lineSpacing=1.1)], transform={"type": "RectTransform"})],
-                      transform=rect((0, 1), (1, 1), (0, 0), (0, 0), (0.5, 1)))],
+                 # The label is the content itself: its width comes from the anchors at once, which
+                 # the right-to-left line breaking needs.
+                 [obj("Desc", [text(" ", 18, 0, lineSpacing=1.1), comp("ContentSizeFitter", verticalFit=2)],
+                      transform=rect((0, 1), (1, 1), (0, -4), (-8, 0), (0.5, 1)))],
                  transform=rect((0, 0), (1, 1)))],
             transform=rect((0, 1), (1, 1), (0, -122), (-28, 380), (0.5, 1))),
         obj("ReadOut", [image((0.16, 0.42, 0.62, 1)), comp("Button", onClick=[call("/VDesc:mainVDesc", "pVDesc", -1)])],
@@ -405,7 +404,7 @@ def libs_scene(dinos):
                                      {"btnOn": "/Canvas/Viewer/Info/Modes/BVoPreBtn/On", "btnOff": "/Canvas/Viewer/Info/Modes/BVoPreBtn/Off"}],
                           "aScrView": "/Canvas/Viewer/Info/DescView:Animator" if res_exists("Animators/DescScrollView.controller.json") else None}))]),
         canvas([list_page, viewer_page]),
-        obj("Libs", [comp("mainLangLib", dino_desc="/Canvas/Viewer/Info/DescView/Viewport/Content/Desc:Text",
+        obj("Libs", [comp("mainLangLib", dino_desc="/Canvas/Viewer/Info/DescView/Viewport/Desc:Text",
                           lv="/Canvas/Viewer/Info/Picture:Image"),
                      comp("mainLibs", listPage="/Canvas/List", viewerPage="/Canvas/Viewer", swipe="/RowRoot/Row:SwipeControl")]),
         obj("LibraryContent", [comp("LibraryContentManager", libMenuRoot="/Canvas/List/Scroll/Viewport/Content")]),
