@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/folders/TestFolders.h"
+#include "platform/graphics/Texture.h"
 
 namespace {
 
@@ -170,6 +171,26 @@ TEST_F(LibraryRunTest, TheHoloSceneStepsByNameAndTheDinosaurRoarsOnAllFourCopies
     EXPECT_EQ(shown(Dump("prev")), std::vector<std::string>{"tyrannosaurus"});
     EXPECT_EQ(Pref("c_dino"), "tyrannosaurus");
     EXPECT_TRUE(Logged("Audio Play True clip brachiosaurus_roar")) << "each dinosaur roars as it appears";
+}
+
+TEST_F(LibraryRunTest, ThumbnailsDrawEachModelAndRefuseBadArguments) {
+    fs::create_directories(tmp / "models");
+    fs::copy_file(KESTREL_RENDER_FIXTURES "/test_model.glb", tmp / "models" / "cube.glb");
+    fs::copy_file(KESTREL_RENDER_FIXTURES "/test_model.glb", tmp / "models" / "cube_skeleton.glb");
+    std::ofstream(tmp / "models" / "broken.glb") << "not a model";
+    const std::string models = " --models " + (tmp / "models").string() + " --out " + (tmp / "pictures").string();
+    EXPECT_EQ(Run("thumbnails" + models + " --size 64"), 1) << "the broken model fails, the others are drawn";
+    EXPECT_FALSE(fs::exists(tmp / "pictures" / "cube_skeleton.png")) << "skeletons are left out";
+    EXPECT_FALSE(fs::exists(tmp / "pictures" / "broken.png"));
+    auto picture = platform::Texture2D::FromFile((tmp / "pictures" / "cube.png").string());
+    ASSERT_TRUE(picture) << Slurp(tmp / "err");
+    EXPECT_EQ(picture->width(), 64);
+    const platform::Color32 corner = picture->GetPixel(1, 1), middle = picture->GetPixel(32, 28);
+    EXPECT_NE(std::make_tuple(corner.r, corner.g, corner.b), std::make_tuple(middle.r, middle.g, middle.b))
+        << "the model is drawn over the background";
+    EXPECT_EQ(Run("thumbnails" + models + " --only cube --size 64"), 0);
+    for (const char* bad : {" --size 5", " --size many", " --colour red"}) EXPECT_EQ(Run("thumbnails" + models + bad), 2) << bad;
+    EXPECT_EQ(Run("thumbnails --out " + (tmp / "pictures").string()), 2) << "no models folder";
 }
 
 }  // namespace
