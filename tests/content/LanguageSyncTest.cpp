@@ -275,6 +275,18 @@ INSTANTIATE_TEST_SUITE_P(
         OfflineFailure{"check:japanese", Fault::ServerError, 0, {}, 7, {"eng.png", "jpn.png", "ind.png", "eng.json"}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// Picture formats other than PNG and JPEG never reach the decoder (a crafted 16-bit PNM made it
+// read out of bounds) and are never stored as a flag.
+TEST_F(LanguageSyncTest, AFlagThatIsAnotherKindOfPictureIsRefusedAndNotStored) {
+    server.SetBody("flag:jpn", std::string("P5\n4 4\n65535\n") + std::string(32, '\x7f'));
+    AddSync();
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(FilesUnder(Data()), CacheFiles({"eng.png"}));
+    const Strings errors = Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0].rfind("The reply is not a PNG or JPEG picture", 0), 0u) << errors[0];
+}
+
 TEST_F(LanguageSyncTest, AListThatIsNotJsonEndsItWithoutMarkingOffline) {
     const std::pair<Fault, std::string> cases[] = {
         {Fault::InvalidJson, ""},

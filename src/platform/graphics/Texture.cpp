@@ -9,6 +9,7 @@
 #include "platform/core/Resources.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/graphics/Material.h"
+#include "platform/graphics/PictureFormat.h"
 #include "platform/graphics/Sprite.h"
 
 namespace platform {
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::size_t kMaxImageBytes = 64u << 20;
 constexpr int kMaxSide = 16384;
+constexpr std::size_t kMaxPixels = 64u << 20;
 
 void WriteCallback(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -76,7 +78,9 @@ void Texture2D::Resize(int width, int height) {
 bool Texture2D::LoadImage(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > kMaxImageBytes) return false;
     int w = 0, h = 0, n = 0;
-    // Check the size before decoding, so that a hostile header cannot make us allocate first.
+    // Only PNG and JPEG reach the decoder, and only at a size the header allows: the decoder
+    // knows other formats, some of which it reads out of bounds when they are crafted.
+    if (!ReadPictureHeader(bytes, nullptr, PictureLimits{kMaxSide, kMaxPixels, kMaxImageBytes})) return false;
     if (!stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &w,
                                &h, &n) ||
         w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide)

@@ -13,6 +13,7 @@
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
+#include "platform/tracking/PictureRead.h"
 #include "platform/tracking/SyntheticCamera.h"
 
 namespace platform {
@@ -21,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // Larger pictures are refused rather than decoded (a folder of outside files).
-constexpr std::uintmax_t kMaxPictureBytes = 64u << 20;
 
 bool IsPictureFile(const fs::path& p) {
     std::string ext = p.extension().string();
@@ -98,13 +98,11 @@ public:
     bool Read(CameraFrame& frame) override {
         while (next_ < files_.size()) {
             const fs::path& file = files_[next_++];
-            std::error_code ec;
-            auto bytes = fs::file_size(file, ec);
-            cv::Mat image;
-            if (!ec && bytes <= kMaxPictureBytes) image = cv::imread(file.string(), cv::IMREAD_COLOR);
+            std::string why;
+            cv::Mat image = ReadPicture(file, cv::IMREAD_COLOR, &why);
             if (image.empty()) {
                 // A bad picture is skipped; the folder plays on.
-                Log::Error("Picture could not be decoded: " + file.string());
+                Log::Error("Picture could not be decoded: " + file.string() + " (" + why + ")");
                 continue;
             }
             frame.image = image;
@@ -234,9 +232,7 @@ std::vector<cv::Mat> LoadPictures(const std::filesystem::path& dir) {
         if (entry.is_regular_file(ec) && IsPictureFile(entry.path())) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
-        auto bytes = fs::file_size(f, ec);
-        if (ec || bytes > kMaxPictureBytes) continue;
-        cv::Mat img = cv::imread(f.string(), cv::IMREAD_COLOR);
+        cv::Mat img = ReadPicture(f, cv::IMREAD_COLOR);
         if (!img.empty()) pictures.push_back(img);
     }
     return pictures;

@@ -11,13 +11,13 @@
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
+#include "platform/tracking/PictureRead.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t kMaxPictureBytes = 64u << 20;
 constexpr int kMaxPictureSide = 8192;
 
 bool IsTargetPicture(const fs::path& p) {
@@ -47,17 +47,10 @@ int TrackingService::AddTarget(const std::string& name, const fs::path& picture,
         Log::Error("Card picture not found: " + picture.string());
         return -1;
     }
-    auto bytes = fs::file_size(picture, ec);
-    cv::Mat image;
-    if (!ec && bytes <= kMaxPictureBytes) {
-        try {
-            image = cv::imread(picture.string(), cv::IMREAD_GRAYSCALE);
-        } catch (const cv::Exception&) {
-            image.release();
-        }
-    }
+    std::string why;
+    cv::Mat image = ReadPicture(picture, cv::IMREAD_GRAYSCALE, &why);
     if (image.empty()) {
-        Log::Error("Card picture could not be decoded: " + picture.string());
+        Log::Error("Card picture could not be decoded: " + picture.string() + " (" + why + ")");
         return -1;
     }
     return AddTarget(name, image, physicalWidth);

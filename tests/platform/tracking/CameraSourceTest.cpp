@@ -58,6 +58,7 @@ TEST(CameraSource, PictureFolderPlaysInNameOrderAndSkipsBadPictures) {
     cv::imwrite((dir.Path() / "b.png").string(), cv::Mat(240, 320, CV_8UC3, cv::Scalar(20, 20, 20)));
     cv::imwrite((dir.Path() / "a.jpg").string(), cv::Mat(240, 320, CV_8UC3, cv::Scalar(200, 200, 200)));
     std::ofstream(dir.Path() / "c.png") << "broken";
+    std::ofstream(dir.Path() / "c2.png") << HugePngHeader();
     cv::imwrite((dir.Path() / "d.png").string(), cv::Mat(120, 160, CV_8UC3, cv::Scalar(90, 90, 90)));
     std::ofstream(dir.Path() / "readme.txt") << "not a picture";
 
@@ -81,7 +82,11 @@ TEST(CameraSource, PictureFolderPlaysInNameOrderAndSkipsBadPictures) {
     EXPECT_NEAR(frames[0].intrinsics.fx, 160.0, 1e-9);
     EXPECT_NEAR(frames[0].intrinsics.cx, 160.0, 1e-9);
     EXPECT_NEAR(frames[2].intrinsics.fx, 80.0, 1e-9);
-    EXPECT_EQ(log->Texts(LogLevel::Error), std::vector<std::string>{"Picture could not be decoded: " + (dir.Path() / "c.png").string()});
+    EXPECT_EQ(log->Texts(LogLevel::Error),
+              (std::vector<std::string>{
+                  "Picture could not be decoded: " + (dir.Path() / "c.png").string() + " (not a PNG or JPEG picture)",
+                  "Picture could not be decoded: " + (dir.Path() / "c2.png").string() +
+                      " (the picture declares 100000x100000 pixels, more than allowed)"}));
     EXPECT_FALSE(camera->Read(frame));
 }
 

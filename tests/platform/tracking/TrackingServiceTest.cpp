@@ -239,6 +239,7 @@ TEST(TrackingService, StoppingTheWorkerEndsItAtOnce) {
 TEST(TrackingService, BadCardPicturesAreReportedAndTheRestTracked) {
     TempDir dir;
     std::ofstream(dir.Path() / "broken.png") << "not a picture";
+    std::ofstream(dir.Path() / "huge.png") << HugePngHeader();
     const auto missing = dir.Path() / "missing.png";
 
     platform::ScopedLogCapture log;
@@ -247,10 +248,14 @@ TEST(TrackingService, BadCardPicturesAreReportedAndTheRestTracked) {
     TrackingService service(options);
     EXPECT_EQ(service.AddTarget("missing", missing, 0.063), -1);
     EXPECT_EQ(service.AddTarget("broken", dir.Path() / "broken.png", 0.063), -1);
+    EXPECT_EQ(service.AddTarget("huge", dir.Path() / "huge.png", 0.063), -1) << "refused before any decoder runs";
     EXPECT_EQ(service.AddTarget("triceratops", CardsDir() / "triceratops.png", 0.063), 0);
     EXPECT_EQ(log->Texts(LogLevel::Error),
-              (std::vector<std::string>{"Card picture not found: " + missing.string(),
-                                        "Card picture could not be decoded: " + (dir.Path() / "broken.png").string()}));
+              (std::vector<std::string>{
+                  "Card picture not found: " + missing.string(),
+                  "Card picture could not be decoded: " + (dir.Path() / "broken.png").string() + " (not a PNG or JPEG picture)",
+                  "Card picture could not be decoded: " + (dir.Path() / "huge.png").string() +
+                      " (the picture declares 100000x100000 pixels, more than allowed)"}));
     ASSERT_TRUE(service.Start());
     ASSERT_EQ(service.Targets().size(), 1u);
 
@@ -275,7 +280,7 @@ TEST(TrackingService, FolderOfTargetsTakesSizesAndSkipsBadFiles) {
     platform::ScopedLogCapture log;
     TrackingService service;
     EXPECT_EQ(service.AddTargetsFromFolder(dir.Path(), 0.063), 2);
-    EXPECT_EQ(log->Texts(LogLevel::Error), std::vector<std::string>{"Card picture could not be decoded: " + (dir.Path() / "broken.jpg").string()});
+    EXPECT_EQ(log->Texts(LogLevel::Error), std::vector<std::string>{"Card picture could not be decoded: " + (dir.Path() / "broken.jpg").string() + " (not a PNG or JPEG picture)"});
     ASSERT_EQ(service.Targets().size(), 2u);
     EXPECT_EQ(service.Targets()[0].name, "stegosaurus");
     EXPECT_DOUBLE_EQ(service.Targets()[0].physicalWidth, 0.126);

@@ -23,6 +23,12 @@ inline const std::vector<std::string>& CardNames() {
     return names;
 }
 
+// The first bytes of a PNG whose header declares 100000 x 100000 pixels (no decoder may see it).
+inline std::string HugePngHeader() {
+    std::string png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x02\x00\x00\x00", 29);
+    return png + std::string(64, '\0');
+}
+
 std::vector<cv::Mat> CardPictures();
 std::vector<cv::Mat> DeskPictures();
 
