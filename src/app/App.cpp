@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -25,6 +26,18 @@ namespace {
 
 // Long enough for the loading screen, the logos and the permission check to reach the AR scene.
 constexpr int kDefaultHeadlessFrames = 1800;
+
+volatile std::sig_atomic_t gQuitSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) {
+    gQuitSignal = 1;
+    std::signal(signal, SIG_DFL);  // the next one ends the process
+}
+
+void CatchQuitSignals() {
+    std::signal(SIGINT, OnQuitSignal);
+    std::signal(SIGTERM, OnQuitSignal);
+}
 
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
@@ -131,7 +144,7 @@ bool LoadScript(platform::Engine& engine, const RunOptions& o, std::optional<pla
 int RunFrames(platform::Engine& engine, const RunOptions& o, std::optional<platform::ScriptRunner>& runner) {
     const int limit = o.frames ? *o.frames : (runner ? -1 : kDefaultHeadlessFrames);
     int frames = 0;
-    while (!engine.quitRequested && (limit < 0 || frames < limit)) {
+    while (!engine.quitRequested && !QuitSignalled() && (limit < 0 || frames < limit)) {
         if (runner) {
             try {
                 if (!runner->BeforeFrame()) break;
@@ -162,6 +175,8 @@ bool WriteDump(const std::string& file) {
 }
 
 }  // namespace
+
+bool QuitSignalled() { return gQuitSignal != 0; }
 
 std::vector<SetupHook>& SetupHooks() {
     static std::vector<SetupHook> hooks;
@@ -199,6 +214,7 @@ int Run(const RunOptions& o) {
         platform::Random::InitState(platform::Settings::GetInt("random.seed", 1));
     platform::Engine::Options engineOptions;
     engineOptions.wallClock = windowed;
+    CatchQuitSignals();
     platform::Engine engine(engineOptions);
     for (auto& hook : SetupHooks()) hook(engine, o);
 

@@ -37,6 +37,10 @@ std::vector<SetupHook>& SetupHooks();
 using WindowRun = std::function<int(platform::Engine&, const RunOptions&)>;
 WindowRun& WindowRunner();
 
+// True once Ctrl-C (SIGINT) or SIGTERM arrived: the frame loops stop after the frame and the run
+// closes normally (every thread joined); a second signal ends the process at once.
+bool QuitSignalled();
+
 int Main(int argc, char** argv);
 // Exit status: 0 done, 1 start-up failure, 2 bad command line or script.
 int Run(const RunOptions& options);

@@ -104,7 +104,7 @@ int RunWindowed(platform::Engine& engine, const RunOptions& o) {
     auto last = Clock::now();
     int frames = 0;
     int vsync = -1;
-    while (!engine.quitRequested && (limit < 0 || frames < limit)) {
+    while (!engine.quitRequested && !QuitSignalled() && (limit < 0 || frames < limit)) {
         if (window && !window->PumpEvents(engine.input())) break;
         if (runner) {
             try {

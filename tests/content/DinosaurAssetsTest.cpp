@@ -237,7 +237,9 @@ TEST(DinosaurControllers, OfferTheStatesAndParametersTheScenesUse) {
         ASSERT_TRUE(c) << error;
         for (const auto& s : states) EXPECT_TRUE(FindState(*c, s)) << "no state " << s;
         for (const auto& [name, type] : params) {
-            auto it = std::find_if(c->parameters.begin(), c->parameters.end(), [&](const auto& p) { return p.name == name; });
+            // clang 14 cannot capture a structured binding.
+            auto it = std::find_if(c->parameters.begin(), c->parameters.end(),
+                                   [&name = name](const auto& p) { return p.name == name; });
             ASSERT_NE(it, c->parameters.end()) << "no parameter " << name;
             EXPECT_EQ(it->type, type) << name;
         }

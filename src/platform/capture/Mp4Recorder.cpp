@@ -15,11 +15,11 @@ extern "C" {
 #include <cmath>
 #include <condition_variable>
 #include <deque>
-#include <set>
 #include <thread>
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/MainThread.h"
 #include "platform/folders/Folders.h"
 
 namespace platform {
@@ -31,28 +31,6 @@ std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, buf, sizeof buf);
     return buf;
-}
-
-// Completions of finishes, handed from the encoder's thread to the main thread.
-std::mutex gQueueMutex;
-std::vector<std::function<void()>> gQueued;
-std::set<Engine*> gHooked;
-
-void DrainQueue() {
-    std::vector<std::function<void()>> calls;
-    {
-        std::lock_guard lock(gQueueMutex);
-        calls.swap(gQueued);
-    }
-    for (auto& call : calls) call();
-}
-
-void EnsureHook() {
-    if (!Engine::HasCurrent()) return;
-    Engine* engine = &Engine::Current();
-    if (!gHooked.insert(engine).second) return;
-    engine->AddHook(FrameStage::Input, DrainQueue);
-    engine->AtShutdown([engine] { gHooked.erase(engine); });
 }
 
 bool ProcessAlive(long pid) { return pid > 0 && std::filesystem::exists("/proc/" + std::to_string(pid)); }
@@ -87,8 +65,7 @@ void RecorderFinish::QueueThenLocked() {
     if (!done_ || !then_ || thenQueued_) return;
     thenQueued_ = true;
     std::weak_ptr<RecorderFinish> weak = weak_from_this();
-    std::lock_guard q(gQueueMutex);
-    gQueued.push_back([weak] {
+    MainThread::Post([weak] {
         auto self = weak.lock();
         if (!self) return;
         std::function<void(const RecorderFinish&)> f;
@@ -111,7 +88,6 @@ void RecorderFinish::Then(std::function<void(const RecorderFinish&)> fn) {
         if (done && fn) fn(*this);
         return;
     }
-    EnsureHook();
     std::lock_guard lock(mutex_);
     then_ = std::move(fn);
     QueueThenLocked();

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "platform/ar/ArSession.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -44,6 +45,7 @@ Engine::Engine(Options options) : options_(options) {
     physics_ = std::make_unique<PhysicsWorld>();
     presses_ = std::make_unique<PressInput>();
     Log::SetFrame(0);
+    MainThread::SetCurrentThread();
     UiSystem::Install(*this);
     ArSession::Install(*this);
 }
@@ -59,6 +61,7 @@ Engine::~Engine() {
     routines_.reset();
     gCurrent = previous_;
     Log::SetFrame(gCurrent ? gCurrent->clock_.frameCount : 0);
+    if (!gCurrent) MainThread::DropPosted();
 }
 
 Engine& Engine::Current() {
@@ -93,7 +96,8 @@ void Engine::Frame(float dt) {
     clock_.realTime += dt;
     SyncScheduler();
 
-    input_->BeginFrame();                 // 1. input
+    MainThread::RunPosted();              // 1. work handed over by other threads
+    input_->BeginFrame();                 //    input
     presses_->Update(*input_);            //    presses on colliders
     RunHooks(FrameStage::Input);
     RunPhysics();                         // 2. physics steps
