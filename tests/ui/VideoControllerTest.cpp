@@ -185,7 +185,7 @@ TEST_F(VideoControllerTest, ADownloadedVideoThatIsAlreadyThereNeedsNoNetwork) {
 }
 
 TEST_F(VideoControllerTest, ThePlayButtonShowsAPreparingBoxThatTheVideoClosesOrTheUserCancels) {
-    auto* b = platform::SceneObject::Create("PlayDemo")->AddComponent<UI::PlayVideoButton>();
+    auto* b = platform::SceneObject::Create("PlayDemo")->AddComponent<TesselKit::UI::PlayVideoButton>();
     b->videoType = VType::RESOURCE;
     b->fileName = "demo";
     b->videoName = "The demo";
@@ -197,7 +197,7 @@ TEST_F(VideoControllerTest, ThePlayButtonShowsAPreparingBoxThatTheVideoClosesOrT
 
     c->CloseVideo();
     b->OnClick();
-    UI::PlayVideoButton::CancelPlayVideo();
+    TesselKit::UI::PlayVideoButton::CancelPlayVideo();
     EXPECT_FALSE(At("/MessageBox/Canvas/LoadingPanel")->activeSelf());
     EXPECT_FALSE(c->isLoading());
     RunSeconds(2);
