@@ -2,6 +2,8 @@
 // the scenes that show cards (a CardTracking component there) once the camera permission is
 // granted, and stop when those scenes unload. Headless runs track each frame on the main thread
 // (repeatable); window runs use the worker.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,9 +26,19 @@ void ShowLatestFrame(platform::TrackingService& service) {
     platform::CameraFrame frame;
     if (!service.LatestFrame(frame) || frame.image.empty() || frame.index == shownFrame) return;
     const bool grey = frame.image.channels() == 1;
-    if (background->SetFrame(frame.image.data, frame.image.cols, frame.image.rows, static_cast<int>(frame.image.step),
-                             grey ? platform::PixelLayout::Gray8 : platform::PixelLayout::Bgr24))
-        shownFrame = frame.index;
+    if (!background->SetFrame(frame.image.data, frame.image.cols, frame.image.rows, static_cast<int>(frame.image.step),
+                              grey ? platform::PixelLayout::Gray8 : platform::PixelLayout::Bgr24))
+        return;
+    shownFrame = frame.index;
+    // The AR camera sees what the shown part of the picture saw, so dinosaurs stand on their cards.
+    if (background->fit == platform::BackgroundFit::Fill && frame.intrinsics.fy > 0) {
+        const double w = frame.image.cols, h = frame.image.rows;
+        const double sw = cam->pixelWidth(), sh = cam->pixelHeight();
+        if (sw > 0 && sh > 0) {
+            const double scale = std::max(sw / w, sh / h);
+            cam->fieldOfView = static_cast<float>(2 * std::atan(sh / scale / 2 / frame.intrinsics.fy) * 180 / 3.14159265358979);
+        }
+    }
 }
 
 const bool kRegistered = [] {

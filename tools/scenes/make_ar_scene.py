@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""Writes the AR card scene content/scenes/dino_ARVR_EasyAR.json (standard library only).
+
+    tools/scenes/make_ar_scene.py
+
+One card object per card of content/cards/ (every dinosaur of content/dinosaurs.json; the "edu"
+ones are educational cards), each with its dinosaur under it; the AR camera with the camera
+picture behind; the collider buttons over the view; the overlay interface (menu, instructions,
+language panel) with a localised label on every control. Run it again after the dinosaur list or
+the layout changes; the output is the same on every run.
+"""
+import json
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+CONTENT = os.path.join(ROOT, "content")
+DINO_TEMPLATES = os.path.join(CONTENT, "Resources", "Dino", "Dinos")
+
+
+def rect(anchor_min, anchor_max, pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor_min), "anchorMax": list(anchor_max),
+            "anchoredPosition": list(pos), "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def label(key, anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, 0), size=(0, 0), font=22, align=4,
+          color=(1, 1, 1, 1), text=None):
+    """A text label named after its "ui" key; LangText fills it when the scene starts."""
+    return {"name": key, "transform": rect(anchor_min, anchor_max, pos, size),
+            "components": [{"type": "Text", "fields": {"text": text or key, "fontSize": font, "alignment": align,
+                                                       "color": list(color), "raycastTarget": False}},
+                           {"type": "LangText"}]}
+
+
+def ui_button(name, key, icon, calls, pos=(0, 0), size=(300, 56)):
+    """A menu entry: a picture and its label, calling `calls` when clicked."""
+    return {"name": name, "transform": rect((0, 1), (0, 1), pos, size, (0, 1)),
+            "components": [{"type": "Image", "fields": {"color": [0.1, 0.14, 0.2, 0.55]}},
+                           {"type": "Button", "fields": {"onClick": calls}}],
+            "children": [
+                {"name": "Icon", "transform": rect((0, 0.5), (0, 0.5), (30, 0), (44, 44)),
+                 "components": [{"type": "Image", "fields": {"sprite": "res:Icons/" + icon, "preserveAspect": True,
+                                                             "raycastTarget": False}}]},
+                label(key, (0, 0), (1, 1), (30, 0), (-64, 0), 22, 3)]}
+
+
+def collider_button(name, icon, component, viewport, key=None, height=0.1, active=True):
+    """A 3D button over the AR view (press rule on its collider), kept at a point of the view."""
+    obj = {"name": name, "active": active,
+           "components": [{"type": "SpriteRenderer", "fields": {"sprite": "res:Icons/" + icon}},
+                          {"type": "BoxCollider", "fields": {"size": [0.96, 0.96, 0.05]}},
+                          {"type": "ViewportAnchor", "fields": {"cam": "/ARCamera:Camera", "viewport": list(viewport),
+                                                                "distance": 0.05, "height": height}},
+                          component]}
+    if key:
+        obj["children"] = [{"name": key, "transform": {"position": [0, -0.62, 0]},
+                            "components": [{"type": "TextMesh", "fields": {"text": key, "fontSize": 32,
+                                                                            "characterSize": 0.08, "anchor": 4,
+                                                                            "alignment": 1}},
+                                           {"type": "LangText"}]}]
+    return obj
+
+
+def dinosaur(dino):
+    ident = dino["id"]
+    if os.path.exists(os.path.join(DINO_TEMPLATES, ident + ".prefab")):
+        return {"template": "res:Dino/Dinos/" + ident, "name": ident}
+    # Until the dinosaur's interaction template exists: its model, playing its idle clip. The reset
+    # pose (Euler -90, 0, 0) at (0, 0.2, 0), scale 2, is made for models whose up is +Z; the model
+    # object turns ours (+Y up) back and lowers it by the 0.2, so its feet rest on the card.
+    return {"name": ident, "children": [
+        {"name": "model", "transform": {"position": [0, 0, -0.1], "rotation": [90, 0, 0]},
+         "components": [{"type": "Animator", "fields": {"controller": "res:AR/idle.controller"}}],
+         "children": [{"name": "body", "components": [{"type": "ModelInstance", "fields": {"model": "res:Models/" + ident}}]}]}]}
+
+
+def card(dino):
+    ident = dino["id"]
+    path = "/ImageTargets/" + ident
+    return {"name": ident, "active": False,
+            "components": [
+                {"type": "ImageTarget", "fields": {"targetName": ident, "physicalWidth": 0.063,
+                                                   "targetFound": [{"target": path + ":MarkerLogger",
+                                                                    "method": "TrackingFound"}]}},
+                {"type": "ImageTargetDinoData", "fields": {"dinoName": ident,
+                                                           "dinoObject": path + "/" + ident,
+                                                           "cardType": 1 if dino.get("tag") == "edu" else 0}},
+                {"type": "ImageTargetBehaviour"},
+                {"type": "LerpImageTarget"},
+                {"type": "MarkerLogger"}],
+            "children": [dinosaur(dino)]}
+
+
+def menu_panel():
+    entries = [
+        ("bRot", "Rot", "rotate", [{"target": "/SceneControl:mainTools", "method": "bRotate"}]),
+        ("bLang", "BLang", "language", [{"target": "/Canvas/Overlay2D/MenuPanel/Buttons/bLang:btn_lang", "method": "bLang"},
+                                        {"target": "/SceneControl:mainTools", "method": "bLang"}]),
+        ("bARVR", "ARVR", "headset", [{"target": "/SceneControl:mainFeatures", "method": "bARVR"},
+                                      {"target": "/Canvas/Overlay2D", "method": "SetActive", "arg": False},
+                                      {"target": "/ARCamera/Controls3D", "method": "SetActive", "arg": False},
+                                      {"target": "/ARCamera/HeadsetMenu", "method": "SetActive", "arg": True}]),
+        ("bVR", "VRMode", "vr", [{"target": "/SceneControl:mainFeatures", "method": "bSWSCunlckd", "arg": "dino_loading_VR"}]),
+        ("bLibs", "BLibs", "library", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_loading_libs"}]),
+        ("bHolo", "HoloMode", "holo", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_holo"}]),
+        ("bSlfie", "BSlfie", "photobooth", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_photo"}]),
+        ("bSCam", "SCam", "swapcamera", [{"target": "/SceneControl:mainTools", "method": "bSwapCamera"}]),
+        ("bGetCard", "BGetCard", "getcard", [{"target": "/Canvas/Overlay2D/MenuPanel/Buttons/bGetCard:btn_getCard", "method": "getCard"}]),
+        ("bSupport", "BSupport", "support", [{"target": "/SceneControl:mainTools", "method": "bSupport"}]),
+    ]
+    buttons = []
+    for i, (name, key, icon, calls) in enumerate(entries):
+        b = ui_button(name, key, icon, calls, (20, -84 - i * 60))
+        if name == "bLang":
+            b["components"].append({"type": "btn_lang", "fields": {"gLang": "/Canvas/Overlay2D/LanguagePanel",
+                                                                   "Flags": "/Canvas/Overlay2D/LanguagePanel/Flags"}})
+        if name == "bGetCard":
+            b["components"].append({"type": "btn_getCard"})
+        buttons.append(b)
+    tools = label("TTools", (0, 1), (1, 1), (0, -40), (0, 40), 24, 4, (1, 1, 1, 1))
+    return {"name": "MenuPanel", "active": False, "transform": rect((1, 0), (1, 1), (-16, 0), (340, -32), (1, 0.5)),
+            "components": [{"type": "Image", "fields": {"material": "res:UI/MenuBlur", "color": [0.85, 0.92, 1, 0.75]}}],
+            "children": [{"name": "Buttons", "active": False, "transform": rect((0, 0), (1, 1)),
+                          "children": [tools] + buttons}]}
+
+
+def instructions():
+    return {"name": "Instructions", "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 360)),
+            "components": [{"type": "Image", "fields": {"material": "res:UI/Panel", "color": [0.1, 0.14, 0.2, 0.8]}}],
+            "children": [
+                label("LInstruc", (0, 1), (1, 1), (0, -40), (-40, 56), 34),
+                label("Inst1", (0, 0.5), (1, 0.5), (0, 40), (-80, 80), 26),
+                label("Inst2", (0, 0.5), (1, 0.5), (0, -50), (-80, 80), 26),
+                {"name": "InstructionStart", "transform": rect((0, 0), (0, 0), (0, 0), (0, 0)),
+                 "children": [{"name": "bInstruction", "components": [
+                     {"type": "btn_instruction", "fields": {"gInstruction": "/Canvas/Overlay2D/Instructions",
+                                                            "menu": "/Canvas/Overlay2D/MenuPanel"}}]}]}]}
+
+
+def language_panel():
+    panel = "/Canvas/Overlay2D/LanguagePanel"
+    flag_fields = {"lineBawah": panel + "/Flags/Underline", "_loadingPanel": panel + "/Loading",
+                   "_selectLanguagePanel": panel}
+    template = {"name": "FlagTemplate", "active": False, "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (120, 80)),
+                "components": [{"type": "Image", "fields": {"preserveAspect": True}},
+                               {"type": "Button", "fields": {"onClick": [{"target": panel + "/FlagTemplate:btn_setLang",
+                                                                          "method": "vSetLang"}]}},
+                               {"type": "btn_setLang", "fields": flag_fields}],
+                "children": [{"name": "Text", "transform": rect((0, 0), (1, 0), (0, -18), (0, 28)),
+                              "components": [{"type": "Text", "fields": {"fontSize": 20, "alignment": 4,
+                                                                         "raycastTarget": False}}]}]}
+    underline = {"name": "Underline", "transform": rect((0.5, 0.5), (0.5, 0.5), (0, -56), (110, 6)),
+                 "components": [{"type": "Image", "fields": {"color": [1, 0.78, 0.2, 1], "raycastTarget": False}},
+                                {"type": "LayoutElement", "fields": {"ignoreLayout": True}}]}
+    return {"name": "LanguagePanel", "active": False, "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (820, 500)),
+            "components": [{"type": "Image", "fields": {"material": "res:UI/Panel", "color": [0.1, 0.14, 0.2, 0.85]}}],
+            "children": [
+                label("LSelLang", (0, 1), (1, 1), (0, -36), (-40, 48), 30),
+                template,
+                {"name": "Flags", "transform": rect((0, 0), (1, 1), (0, 10), (-60, -170)),
+                 "components": [{"type": "GridLayoutGroup", "fields": {"cellSize": [120, 80], "spacing": [40, 56]}},
+                                {"type": "mainFlags", "fields": {"pFlag": panel + "/Flags", "tFlag": panel + "/FlagTemplate"}}],
+                 "children": [underline]},
+                {"name": "Confirm", "transform": rect((0.5, 0), (0.5, 0), (0, 48), (220, 56)),
+                 "components": [{"type": "Image", "fields": {"color": [0.2, 0.55, 0.3, 1]}},
+                                {"type": "Button", "fields": {"onClick": [{"target": panel + "/Confirm:btn_setLang",
+                                                                           "method": "vSetLang"}]}},
+                                {"type": "btn_setLang", "fields": flag_fields}],
+                 "children": [label("Confirm", font=24)]},
+                {"name": "Loading", "active": False, "transform": rect((0, 0), (1, 1)),
+                 "components": [{"type": "Image", "fields": {"color": [0, 0, 0, 0.7]}}],
+                 "children": [label("p_wait", font=30)]}]}
+
+
+def canvas():
+    overlay = {"name": "Overlay2D", "transform": rect((0, 0), (1, 1)),
+               "children": [
+                   {"name": "Flag", "transform": rect((0, 1), (0, 1), (24, -20), (72, 48), (0, 1)),
+                    "components": [{"type": "Image", "fields": {"preserveAspect": True, "raycastTarget": False}}]},
+                   label("LFindCard", (0, 0), (1, 0), (0, 40), (0, 48), 28, 4, (1, 1, 1, 0.9)),
+                   menu_panel(), instructions(), language_panel()]}
+    return {"name": "Canvas", "transform": {"type": "RectTransform"},
+            "components": [{"type": "Canvas", "fields": {"renderMode": 0}},
+                           {"type": "CanvasScaler", "fields": {"uiScaleMode": 1, "referenceResolution": [1280, 720],
+                                                                "screenMatchMode": 0, "matchWidthOrHeight": 0.5}}],
+            "children": [overlay]}
+
+
+def camera():
+    controls = {"name": "Controls3D", "children": [
+        collider_button("bMenu", "menu", {"type": "btn_menu", "fields": {
+            "menu": "/Canvas/Overlay2D/MenuPanel", "gIns": "/Canvas/Overlay2D/Instructions",
+            "gLang": "/Canvas/Overlay2D/LanguagePanel"}}, (0.955, 0.9), "BMenu"),
+        collider_button("bHelp", "instructions", {"type": "btn_instruction", "fields": {
+            "gInstruction": "/Canvas/Overlay2D/Instructions", "menu": "/Canvas/Overlay2D/MenuPanel"}},
+            (0.955, 0.7), "LInstruc", 0.08)]}
+    back = {"name": "bBack", "transform": {"position": [0, -0.02, 0.12], "scale": [0.03, 0.03, 0.03]},
+            "components": [{"type": "SpriteRenderer", "fields": {"sprite": "res:Icons/back"}},
+                           {"type": "BoxCollider", "fields": {"size": [0.96, 0.96, 0.05]}},
+                           {"type": "base_Btn", "fields": {"camPos": "/ARCamera"}},
+                           {"type": "bBackCtrlr", "fields": {"bMode": 1, "scName": "dino_ARVR_EasyAR"}}],
+            "children": [{"name": "Back", "transform": {"position": [0, -0.62, 0]},
+                          "components": [{"type": "TextMesh", "fields": {"text": "Back", "fontSize": 32,
+                                                                          "characterSize": 0.08, "anchor": 4}},
+                                         {"type": "LangText"}]}]}
+    headset = {"name": "HeadsetMenu", "active": False, "components": [{"type": "rot_menu"}], "children": [back]}
+    return {"name": "ARCamera", "tag": "MainCamera",
+            "components": [{"type": "Camera", "fields": {"fieldOfView": 46.8, "nearClipPlane": 0.01, "farClipPlane": 50,
+                                                         "clearFlags": 2, "backgroundColor": [0.06, 0.07, 0.09, 1]}},
+                           {"type": "CameraBackground", "fields": {"fit": 0}},
+                           {"type": "StereoView"},
+                           {"type": "AudioListener"}],
+            "children": [controls, headset]}
+
+
+def main():
+    with open(os.path.join(CONTENT, "dinosaurs.json"), encoding="utf-8") as f:
+        dinos = json.load(f)["dinosaurs"]
+    cards = [d for d in dinos if os.path.exists(os.path.join(CONTENT, "cards", d["id"] + ".png"))]
+    labels = {k: "/Canvas/Overlay2D/MenuPanel/Buttons/b%s/%s:Text" % (b, k) for b, k in [
+        ("Rot", "Rot"), ("SCam", "SCam"), ("VR", "VRMode"), ("ARVR", "ARVR"), ("Lang", "BLang"),
+        ("Slfie", "BSlfie"), ("Holo", "HoloMode"), ("GetCard", "BGetCard")]}
+    scene_control = {"name": "SceneControl", "components": [
+        {"type": "ARMode"},
+        {"type": "mainCtrl"},
+        {"type": "mainLang", "fields": {
+            "iFlag": "/Canvas/Overlay2D/Flag:Image",
+            "Rot": labels["Rot"], "SCam": labels["SCam"], "VRMode": labels["VRMode"], "ARVR": labels["ARVR"],
+            "BLang": labels["BLang"], "BSlfie": labels["BSlfie"], "HoloMode": labels["HoloMode"],
+            "BGetCard": labels["BGetCard"],
+            "LInstruc": "/Canvas/Overlay2D/Instructions/LInstruc:Text",
+            "Inst1": "/Canvas/Overlay2D/Instructions/Inst1:Text", "Inst2": "/Canvas/Overlay2D/Instructions/Inst2:Text",
+            "TTools": ["/Canvas/Overlay2D/MenuPanel/Buttons/TTools:Text"]}},
+        {"type": "mainFeatures", "fields": {"gARVR": "/Canvas/Overlay2D/MenuPanel/Buttons/bARVR"}},
+        {"type": "mainTools", "fields": {
+            "Flags": "/Canvas/Overlay2D/LanguagePanel/Flags",
+            "UnlockedObjs": ["/Canvas/Overlay2D/LanguagePanel"],
+            "objs": ["/ImageTargets/%s:ImageTargetDinoData" % d["id"] for d in cards]}},
+        {"type": "exitApp", "fields": {"gMInfo": "/Canvas/Overlay2D/MenuPanel"}},
+        {"type": "FirebaseDetectScene"},
+        {"type": "CardTracking", "fields": {"targets": "cards", "cardWidth": 0.063}},
+        {"type": "ScreenLogger", "fields": {"type": 0}}]}
+    controller = {"name": "ARController", "components": [
+        {"type": "AudioSource", "fields": {"playOnAwake": False}},
+        {"type": "EasyARImageTargetBehaviour", "fields": {
+            "voiceOverSource": "/ARController:AudioSource",
+            "onTargetFound": [{"target": "/Canvas/Overlay2D/LFindCard", "method": "SetActive", "arg": False}],
+            "onStackEmpty": [{"target": "/Canvas/Overlay2D/LFindCard", "method": "SetActive", "arg": True}]}}]}
+    scene = {"objects": [
+        camera(),
+        {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
+         "components": [{"type": "Light", "fields": {"type": 1, "intensity": 1.1}}]},
+        controller,
+        {"name": "LibraryContent", "components": [{"type": "LibraryContentManager"}]},
+        scene_control,
+        {"name": "ImageTargets", "children": [card(d) for d in cards]},
+        canvas(),
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]}]}
+    out = os.path.join(CONTENT, "scenes", "dino_ARVR_EasyAR.json")
+    with open(out + ".tmp", "w", encoding="utf-8") as f:
+        json.dump(scene, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+    os.replace(out + ".tmp", out)
+    print(out, len(cards), "cards")
+
+
+if __name__ == "__main__":
+    main()
