@@ -62,14 +62,15 @@ def collider_button(name, icon, component, viewport, key=None, height=0.1, activ
 
 def dinosaur(dino):
     ident = dino["id"]
+    base = "/ImageTargets/%s/Anchor/%s" % (ident, ident)
     if os.path.exists(os.path.join(DINO_TEMPLATES, ident + ".prefab")):
-        return {"template": "res:Dino/Dinos/" + ident, "name": ident}
-    # Until the dinosaur's interaction template exists: its model, playing its idle clip. The reset
-    # pose (Euler -90, 0, 0) at (0, 0.2, 0), scale 2, is made for models whose up is +Z; the model
-    # object turns ours (+Y up) back and lowers it by the 0.2, so its feet rest on the card.
+        return {"template": "res:Dino/Dinos/" + ident, "name": ident, "overrides": {":tap_dino": {
+            "BAct": "/ARCamera/ActionButton:btn_action", "BSkele": "/DinoControls/Canvas:btn_skeleton",
+            "bF": "/DinoControls/Canvas/InfoMenu/FunFact:btn_FFact", "bD": "/DinoControls/Canvas/InfoMenu/Drive:btn_drive",
+            "gMInfo": "/DinoControls/Canvas/InfoMenu", "bates": "/SizeFigure"}}}
+    # Without the dinosaur's interaction template: its model, playing its idle clip.
     return {"name": ident, "children": [
-        {"name": "model", "transform": {"position": [0, 0, -0.1], "rotation": [90, 0, 0]},
-         "components": [{"type": "Animator", "fields": {"controller": "res:AR/idle.controller"}}],
+        {"name": ident + "_model", "components": [{"type": "Animator", "fields": {"controller": "res:AR/idle.controller"}}],
          "children": [{"name": "body", "components": [{"type": "ModelInstance", "fields": {"model": "res:Models/" + ident}}]}]}]}
 
 
@@ -82,12 +83,17 @@ def card(dino):
                                                    "targetFound": [{"target": path + ":MarkerLogger",
                                                                     "method": "TrackingFound"}]}},
                 {"type": "ImageTargetDinoData", "fields": {"dinoName": ident,
-                                                           "dinoObject": path + "/" + ident,
+                                                           "dinoObject": path + "/Anchor/" + ident,
                                                            "cardType": 1 if dino.get("tag") == "edu" else 0}},
                 {"type": "ImageTargetBehaviour"},
                 {"type": "LerpImageTarget"},
                 {"type": "MarkerLogger"}],
-            "children": [dinosaur(dino)]}
+            # The tracker gives the card with +Y out of its face; the dinosaur's reset pose (Euler
+            # -90, 0, 0 at (0, 0.2, 0)) is made for a card frame whose face is its x-y plane. The
+            # anchor is that frame, moved so that the reset pose stands the dinosaur on the card's
+            # centre.
+            "children": [{"name": "Anchor", "transform": {"position": [0, 0, -0.2], "rotation": [90, 0, 0]},
+                          "children": [dinosaur(dino)]}]}
 
 
 def menu_panel():
@@ -117,7 +123,7 @@ def menu_panel():
             b["components"].append({"type": "btn_getCard"})
         buttons.append(b)
     tools = label("TTools", (0, 1), (1, 1), (0, -40), (0, 40), 24, 4, (1, 1, 1, 1))
-    return {"name": "MenuPanel", "active": False, "transform": rect((1, 0), (1, 1), (-16, 0), (340, -32), (1, 0.5)),
+    return {"name": "MenuPanel", "active": False, "transform": rect((0, 0), (0, 1), (120, 0), (340, -32), (0, 0.5)),
             "components": [{"type": "Image", "fields": {"material": "res:UI/MenuBlur", "color": [0.85, 0.92, 1, 0.75]}}],
             "children": [{"name": "Buttons", "active": False, "transform": rect((0, 0), (1, 1)),
                           "children": [tools] + buttons}]}
@@ -189,10 +195,10 @@ def camera():
     controls = {"name": "Controls3D", "children": [
         collider_button("bMenu", "menu", {"type": "btn_menu", "fields": {
             "menu": "/Canvas/Overlay2D/MenuPanel", "gIns": "/Canvas/Overlay2D/Instructions",
-            "gLang": "/Canvas/Overlay2D/LanguagePanel"}}, (0.955, 0.9), "BMenu"),
+            "gLang": "/Canvas/Overlay2D/LanguagePanel"}}, (0.05, 0.76), "BMenu"),
         collider_button("bHelp", "instructions", {"type": "btn_instruction", "fields": {
             "gInstruction": "/Canvas/Overlay2D/Instructions", "menu": "/Canvas/Overlay2D/MenuPanel"}},
-            (0.955, 0.7), "LInstruc", 0.08)]}
+            (0.05, 0.56), "LInstruc", 0.08)]}
     back = {"name": "bBack", "transform": {"position": [0, -0.02, 0.12], "scale": [0.03, 0.03, 0.03]},
             "components": [{"type": "SpriteRenderer", "fields": {"sprite": "res:Icons/back"}},
                            {"type": "BoxCollider", "fields": {"size": [0.96, 0.96, 0.05]}},
@@ -209,7 +215,7 @@ def camera():
                            {"type": "CameraBackground", "fields": {"fit": 0}},
                            {"type": "StereoView"},
                            {"type": "AudioListener"}],
-            "children": [controls, headset]}
+            "children": [controls, headset, {"template": "res:Dino/ActionButton"}]}
 
 
 def main():
@@ -253,6 +259,10 @@ def main():
         {"name": "LibraryContent", "components": [{"type": "LibraryContentManager"}]},
         scene_control,
         {"name": "ImageTargets", "children": [card(d) for d in cards]},
+        {"template": "res:Dino/DinoControls", "overrides": {
+            "Canvas/InfoMenu/Drive:btn_drive": {"menu": "/Canvas/Overlay2D/MenuPanel"},
+            "Canvas/InfoMenu/Compare:btn_comparison": {"gIDle": "/SizeFigure/Figure/Human", "pos2": "/SizeFigure"}}},
+        {"template": "res:Dino/SizeFigure"},
         canvas(),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]}]}
     out = os.path.join(CONTENT, "scenes", "dino_ARVR_EasyAR.json")
