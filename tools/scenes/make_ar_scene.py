@@ -131,7 +131,7 @@ def menu_panel():
 
 def instructions():
     return {"name": "Instructions", "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 360)),
-            "components": [{"type": "Image", "fields": {"material": "res:UI/Panel", "color": [0.1, 0.14, 0.2, 0.8]}}],
+            "components": [{"type": "Image", "fields": {"color": [0.08, 0.1, 0.14, 0.78]}}],
             "children": [
                 label("LInstruc", (0, 1), (1, 1), (0, -40), (-40, 56), 34),
                 label("Inst1", (0, 0.5), (1, 0.5), (0, 40), (-80, 80), 26),

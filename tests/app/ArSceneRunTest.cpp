@@ -1,0 +1,184 @@
+// The AR card scene in real headless runs: cards found and lost, the dinosaur's selection and
+// actions, a tap through the interface, the rotate entry, an educational card, the exit prompt,
+// the XR mode in the dump, Arabic labels, and the camera picture behind the interface.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/folders/TestFolders.h"
+#include "platform/graphics/Texture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using platform::testing::TempDir;
+
+// Frames until the loading sequence, the logos and the permissions have led into the AR scene.
+constexpr int kArScene = 900;
+
+struct RunResult {
+    int status = -1;
+    std::vector<json> log;
+    json dump;
+    std::string err;
+
+    std::vector<std::string> Texts(const std::string& level = "") const {
+        std::vector<std::string> out;
+        for (const json& l : log)
+            if (level.empty() || l.value("level", "") == level) out.push_back(l.value("text", ""));
+        return out;
+    }
+    int Count(const std::string& text) const {
+        const auto t = Texts();
+        return static_cast<int>(std::count(t.begin(), t.end(), text));
+    }
+    // The texts of `wanted`, in the order logged, ignoring every other line.
+    std::vector<std::string> Sequence(const std::set<std::string>& wanted) const {
+        std::vector<std::string> out;
+        for (const std::string& t : Texts())
+            if (wanted.count(t)) out.push_back(t);
+        return out;
+    }
+};
+
+// An object of the dump by its path ("/ImageTargets/rex"), null when missing.
+const json* Find(const json& dump, const std::string& path) {
+    for (const json& scene : dump["scenes"]) {
+        std::function<const json*(const json&, const std::string&)> walk = [&](const json& o, const std::string& parent) -> const json* {
+            const std::string p = parent + "/" + o.value("name", "");
+            if (p == path) return &o;
+            if (o.contains("children"))
+                for (const json& c : o["children"])
+                    if (const json* f = walk(c, p)) return f;
+            return nullptr;
+        };
+        for (const json& root : scene["objects"])
+            if (const json* f = walk(root, "")) return f;
+    }
+    return nullptr;
+}
+
+const json* Component(const json* object, const std::string& type) {
+    if (!object) return nullptr;
+    for (const json& c : (*object)["components"])
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+class ArSceneRunTest : public ::testing::Test {
+protected:
+    RunResult Start(const std::string& name, const std::string& args, const std::string& steps) {
+        const fs::path home = tmp / name;
+        fs::create_directories(home);
+        std::ofstream(home / "script.json") << "[" << steps << R"(, {"dump_scene": ")" << (home / "dump.json").string()
+                                            << R"("}])";
+        const std::string env = "XDG_CONFIG_HOME=" + (home / "config").string() + " XDG_DATA_HOME=" +
+                                (home / "xdg-data").string() + " XDG_STATE_HOME=" + (home / "state").string() +
+                                " XDG_CACHE_HOME=" + (home / "cache").string() + " ";
+        const std::string cmd = env + KESTREL_EXE + std::string(" --headless --script ") + (home / "script.json").string() +
+                                " --data-dir " + (home / "data").string() + " --log-json " + (home / "log.jsonl").string() +
+                                " " + args + " >/dev/null 2>" + (home / "err").string() + " </dev/null";
+        const int raw = std::system(cmd.c_str());
+        RunResult r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream log(home / "log.jsonl");
+        for (std::string line; std::getline(log, line);) {
+            json j = json::parse(line, nullptr, false);
+            if (!j.is_discarded()) r.log.push_back(j);
+        }
+        std::ifstream dump(home / "dump.json");
+        r.dump = json::parse(dump, nullptr, false);
+        std::ifstream err(home / "err");
+        std::stringstream ss;
+        ss << err.rdbuf();
+        r.err = ss.str();
+        return r;
+    }
+    TempDir tmp;
+};
+
+TEST_F(ArSceneRunTest, CardsSelectTheirDinosaursAndTheMenuAndBackKeyWork) {
+    const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + R"(},
+      {"card_found": "tyrannosaurus", "position": [0, 0, 0.3]}, {"wait_frames": 3},
+      {"tap": "/ImageTargets/tyrannosaurus/Anchor/tyrannosaurus"}, {"wait_frames": 3},
+      {"card_found": "triceratops", "position": [0.05, 0, 0.3]}, {"wait_frames": 3},
+      {"card_lost": "triceratops"}, {"wait_frames": 3},
+      {"card_lost": "tyrannosaurus"}, {"wait_frames": 3},
+      {"tap": "/ARCamera/Controls3D/bHelp"}, {"wait_frames": 3},
+      {"card_found": "tyrannosaurus", "position": [0, 0, 0.3]}, {"wait_frames": 3},
+      {"tap": "/ARCamera/ActionButton"}, {"wait_frames": 200},
+      {"tap": "/ARCamera/ActionButton"}, {"wait_frames": 200},
+      {"tap": "/ARCamera/ActionButton"}, {"wait_frames": 200},
+      {"tap": "/ARCamera/Controls3D/bMenu"}, {"wait_frames": 10},
+      {"tap": "/Canvas/Overlay2D/MenuPanel/Buttons/bRot"}, {"wait_frames": 3},
+      {"card_found": "kamuysaurus", "position": [0, 0, 0.3]}, {"wait_frames": 3},
+      {"dump_scene": ")" + (tmp / "cards-dump.json").string() + R"("},
+      {"key": "escape"}, {"wait_frames": 3}, {"key": "escape"}, {"wait_frames": 3})";
+    RunResult r = Start("cards", "--render none", steps);
+    EXPECT_EQ(r.status, 0) << "a confirmed exit quits with status 0\n" << r.err;
+    // The instructions panel covers the dinosaur at the first start: the tap goes to the interface.
+    EXPECT_EQ(r.Sequence({"Tap Dino", "Clicking over UI!", "OnStackEmpty"}),
+              (std::vector<std::string>{"Tap Dino", "Clicking over UI!", "Tap Dino",  // two cards found
+                                        "Tap Dino",                                    // the second lost: the first again
+                                        "OnStackEmpty",                                // all lost
+                                        "Tap Dino",                                    // found again
+                                        "Tap Dino"}));                                 // the educational card
+    EXPECT_EQ(r.Count("BalikinSFX"), 3) << "three presses, each after the sound ended";
+    EXPECT_EQ(r.Count("SelectMenu - rotate_90"), 1);
+    EXPECT_EQ(r.Count("Set PlayerPref"), 1) << "the educational card stores the card set";
+    EXPECT_EQ(r.Count("Application quit"), 1);
+
+    std::ifstream in(tmp / "cards-dump.json");
+    const json dump = json::parse(in, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    const json* kamuy = Find(dump, "/ImageTargets/kamuysaurus/Anchor/kamuysaurus");
+    ASSERT_NE(kamuy, nullptr);
+    const json& tr = (*kamuy)["transform"];
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(tr["rotation"][i].get<double>(), 0, 1e-4) << "found while rotated: Euler (0, 0, 0)";
+        EXPECT_NEAR(tr["position"][i].get<double>(), i == 1 ? -0.2 : 0, 1e-5);
+        EXPECT_NEAR(tr["scale"][i].get<double>(), 2, 1e-5);
+    }
+    const json* xr = Component(Find(dump, "/mainXRSettings"), "mainXRSettings");
+    ASSERT_NE(xr, nullptr) << "the XR mode shows in the dump";
+    const json& f = (*xr)["fields"];
+    EXPECT_EQ(f["xrDevice"], "none");
+    EXPECT_EQ(f["xrEnabled"], false);
+    EXPECT_EQ(f["isPositional"], true);
+    EXPECT_EQ(f["onARVR"], false);
+    EXPECT_EQ(f["switchTracker"], false);
+}
+
+TEST_F(ArSceneRunTest, ArabicLabelsAreShapedAndTheCameraPictureIsBehindTheInterface) {
+    const fs::path shot = tmp / "ara.png";
+    RunResult r = Start("ara", "--camera synthetic",
+                        R"({"set_pref": "lang", "value": "ara"}, {"wait_frames": )" + std::to_string(kArScene + 40) +
+                            R"(}, {"screenshot": ")" + shot.string() + R"("})");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const json* label = Component(Find(r.dump, "/Canvas/Overlay2D/Instructions/LInstruc"), "Text");
+    ASSERT_NE(label, nullptr);
+    const std::string text = (*label)["fields"]["text"];
+    // Arabic letters in their joined forms (presentation forms B, U+FE70..U+FEFF: EF B9 B0 .. EF BB BF).
+    EXPECT_NE(text.find("\xEF\xBA"), std::string::npos) << text;
+    EXPECT_EQ(text.find("How to play"), std::string::npos);
+
+    auto png = platform::Texture2D::FromFile(shot.string());
+    ASSERT_TRUE(png) << "no screenshot";
+    // The camera clears to one flat colour; the synthetic camera's picture has many.
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < png->height(); y += 16)
+        for (int x = 0; x < png->width(); x += 16) {
+            const platform::Color32 c = png->GetPixel(x, y);
+            colours.insert((c.r / 16) << 8 | (c.g / 16) << 4 | (c.b / 16));
+        }
+    EXPECT_GT(colours.size(), 200u) << "the camera picture is behind the interface";
+}
+
+}  // namespace
