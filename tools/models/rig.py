@@ -198,8 +198,9 @@ def _limb_skin(mb, rig, limb, pal):
     for toe in limb.get("toes", []):
         base, tip, r = toe
         cone(mb, base, tip, r, [(rig.j(names[-1]), 1.0)], lambda p, o, u: pal.skin(p, o, 0.3), segs=6, rings=2)
-        cone(mb, tip, add(tip, mul(norm(sub(tip, base)), r * 2.2)), r * 0.7, [(rig.j(names[-1]), 1.0)],
-             solid((0.22, 0.19, 0.16)), segs=6, rings=1)
+        pad = limb.get("pad", False)
+        cone(mb, tip, add(tip, mul(norm(sub(tip, base)), r * (0.9 if pad else 2.2))), r * 0.7, [(rig.j(names[-1]), 1.0)],
+             solid((0.55, 0.5, 0.42) if pad else (0.22, 0.19, 0.16)), segs=6, rings=1)
 
 
 def _limb_bones(mb, rig, limb, col):

@@ -98,7 +98,7 @@ def hind_leg(f, sx, kind, r):
     s = "L" if sx > 0 else "R"
     top = V(x * 0.6, f["hy"] + f["d"] * 0.35, -H * 0.03)
     return {"parent": "root", "joints": ["thigh." + s, "shin." + s, "foot." + s, "toe." + s], "points": pts,
-            "top": top, "radii": radii, "toes": toes, "segs": 12, "kind": "leg",
+            "top": top, "radii": radii, "toes": toes, "segs": 12, "kind": "leg", "pad": kind != "digit",
             "girdle": (V(x * 0.8, f["hy"], 0), (r * 0.5, r * 0.8, r * 1.2))}
 
 
@@ -118,7 +118,7 @@ def front_leg(f, sx, Hs, r, kind="pillar"):
     s = "L" if sx > 0 else "R"
     top = V(x * 0.55, f["sy"] + f["d"] * 0.2, z)
     return {"parent": "chest", "joints": ["upperarm." + s, "forearm." + s, "hand." + s, "finger." + s], "points": pts,
-            "top": top, "radii": radii, "toes": toes, "segs": 12, "kind": "arm_leg",
+            "top": top, "radii": radii, "toes": toes, "segs": 12, "kind": "arm_leg", "pad": True,
             "girdle": (V(x * 0.8, sy + f["d"] * 0.4, z), (r * 0.4, r * 1.2, r * 0.9))}
 
 
@@ -331,10 +331,11 @@ def feathers(colour, tip_colour, tail=True, arms=True, tail_from=0.55, arm_len=1
                     continue
                 el, wr, kn = limb["points"][1], limb["points"][2], limb["points"][3]
                 s = limb["joints"][0].split(".")[1]
+                sx_ = 1 if s == "L" else -1
                 ja, jb = rig.j("forearm." + s), rig.j("hand." + s)
                 edge_a = [el, wr, kn]
                 drop = L * 0.06 * arm_len
-                edge_b = [add(p, V(0, -drop * (0.6 + 0.4 * k), -drop * 0.7)) for k, p in enumerate(edge_a)]
+                edge_b = [add(p, V(sx_ * drop * 0.1, -drop * 0.25, -drop * (0.8 + 0.5 * k))) for k, p in enumerate(edge_a)]
                 wj = [[(ja, 1.0)], [(ja, 0.5), (jb, 0.5)], [(jb, 1.0)]]
                 membrane(mb, edge_a, edge_b, lambda i: wj[i], lambda i: wj[i], col, L * 0.002, steps=2)
         if tail:
@@ -589,13 +590,14 @@ def coelophysis(L, H):
 
 
 def archaeopteryx(L, H):
+    # a feathered theropod with wings half open: the pterosaur wing chain, feathered
     p = P(THEROPOD, skull=0.12, skull_h=0.45, skull_w=0.45, girth=0.07, depth=0.08, neck=0.12, neck_ang=55,
           tail=0.5, droop=-0.05, n_tail=6, skull_profile=[(0.0, 0.5, 0.5, 0.4), (0.3, 0.45, 0.5, 0.35),
                                                            (0.7, 0.25, 0.25, 0.18), (0.98, 0.1, 0.1, 0.08)])
-    return biped(L, H, p, arm_len=0.3, arm_r=0.02, leg_r=0.12, claws=3,
-                 palette=pal((0.2, 0.22, 0.26), (0.75, 0.72, 0.68), (0.55, 0.55, 0.6), ("back", 1.0, 0.5), 11, L,
-                             eye=(0.1, 0.1, 0.1)),
-                 orn=[feathers((0.16, 0.18, 0.22), (0.55, 0.55, 0.6), tail_from=0.05, arm_len=2.2)])
+    return pterosaur(L, H, 0.7, p, (0.32, 0.24, 0.18),
+                     palette=pal((0.42, 0.32, 0.24), (0.8, 0.74, 0.64), (0.18, 0.14, 0.12), ("back", 1.0, 0.6), 11, L,
+                                 eye=(0.1, 0.1, 0.1)),
+                     orn=[feathers((0.3, 0.22, 0.16), (0.12, 0.1, 0.09), arms=False, tail_from=0.05)])
 
 
 def pachycephalosaurus(L, H):
@@ -604,7 +606,7 @@ def pachycephalosaurus(L, H):
                                                                  (0.65, 0.28, 0.3, 0.25), (0.92, 0.14, 0.14, 0.1)])
     return biped(L, H, p, arm_len=0.09, arm_r=0.012, leg_r=0.1, claws=3,
                  palette=pal((0.5, 0.55, 0.35), (0.85, 0.84, 0.66), (0.3, 0.36, 0.2), ("spots", 10.0, 0.6), 12, L),
-                 orn=[dome((0.75, 0.65, 0.5))])
+                 orn=[dome((0.75, 0.65, 0.5), size=0.75)])
 
 
 QUAD = dict(tail=0.4, torso=0.3, neck=0.1, neck_ang=10, skull=0.1, skull_h=0.5, skull_w=0.5, girth=0.09, depth=0.1,
@@ -618,7 +620,7 @@ def triceratops(L, H):
     h = horns([lambda f: (head_pt(f, 0.32, 0.45, 0.3), head_pt(f, 1.05, 1.0, 0.34), f["S"] * 0.065,
                           head_pt(f, 0.62, 0.95, 0.34)),
                lambda f: (head_pt(f, 0.88, 0.35, 0.0), head_pt(f, 0.98, 0.75, 0.0), f["S"] * 0.05, None)])
-    return quadruped(L, H, H * 0.7, p, leg_r=0.18, arm_r=0.17, hind="pillar", front="bent",
+    return quadruped(L, H, H * 0.64, p, leg_r=0.18, arm_r=0.17, hind="pillar", front="bent",
                      palette=pal((0.45, 0.48, 0.4), (0.78, 0.76, 0.66), (0.3, 0.3, 0.26), ("blotch", 2.0, 0.5), 13, L),
                      orn=[h, frill(0.62, 0.95, 38, (0.72, 0.4, 0.25), edge=(0.5, 0.25, 0.15))])
 
@@ -688,11 +690,11 @@ def ankylosaurus(L, H):
 
 def hadrosaur(L, H, p, pl, orn):
     p = P(QUAD, **p)
-    return quadruped(L, H, H * 0.62, p, leg_r=0.13, arm_r=0.11, hind="digit", front="bent", palette=pl, orn=orn)
+    return quadruped(L, H, H * 0.56, p, leg_r=0.14, arm_r=0.1, hind="digit", front="bent", palette=pl, orn=orn)
 
 
-HADRO = dict(skull=0.1, skull_h=0.4, skull_w=0.34, tail=0.45, torso=0.3, neck=0.11, neck_ang=25, head_pitch=-25,
-             girth=0.06, depth=0.085, droop=0.15, neck_curve=0.12, eye_at=0.25,
+HADRO = dict(skull=0.1, skull_h=0.4, skull_w=0.34, tail=0.43, torso=0.33, neck=0.11, neck_ang=25, head_pitch=-25,
+             girth=0.06, depth=0.09, droop=0.25, tail_r=0.75, belly=1.35, neck_curve=0.12, eye_at=0.25,
              skull_profile=[(0.0, 0.5, 0.42, 0.38), (0.3, 0.46, 0.45, 0.3), (0.7, 0.32, 0.3, 0.18), (1.0, 0.34, 0.16, 0.1)])
 
 
@@ -735,7 +737,7 @@ SAURO = dict(tail=0.45, torso=0.22, neck=0.33, neck_ang=25, skull=0.035, skull_h
 
 
 def brachiosaurus(L, H):
-    p = P(SAURO, neck=0.4, neck_ang=58, tail=0.33, torso=0.2, droop=0.45, n_tail=7, head_pitch=-8, chest_rise=0.02,
+    p = P(SAURO, neck=0.37, neck_ang=58, tail=0.33, torso=0.2, droop=0.45, n_tail=7, head_pitch=-8, chest_rise=0.02,
           skull=0.045, skull_h=0.5, skull_w=0.42, girth=0.07, depth=0.08, neck_base=0.9, neck_end=0.013, neck_curve=0.05)
     arch = head_blade(lambda f: ([head_pt(f, a, 0.35) for a in (0.1, 0.3, 0.5)],
                                  [head_pt(f, a, 0.35 + h) for a, h in ((0.1, 0.25), (0.3, 0.5), (0.5, 0.15))]),
