@@ -317,11 +317,11 @@ std::vector<CardDesign> DefaultCards() {
     std::vector<CardDesign> cards;
     int n = int(std::size(kMain));
     for (int i = 0; i < n; ++i)
-        cards.push_back({kMain[i].id, Capitalised(kMain[i].id), i + 1, n, false, kMain[i].body});
+        cards.push_back({kMain[i].id, Capitalised(kMain[i].id), i + 1, n, false, kMain[i].body, {}});
     int e = int(std::size(kEdu));
     for (int i = 0; i < e; ++i) {
         std::string id = kEdu[i];
-        cards.push_back({id, Capitalised(id.substr(4)), i + 1, e, true, BodyKind::Edu});
+        cards.push_back({id, Capitalised(id.substr(4)), i + 1, e, true, BodyKind::Edu, {}});
     }
     return cards;
 }
@@ -355,7 +355,7 @@ std::vector<CardDesign> LoadCardList(const std::filesystem::path& file, std::str
         std::string title = d.contains("name") && d["name"].is_string() ? d["name"].get<std::string>() : Capitalised(id);
         BodyKind body = GuessBody(id);
         if (d.contains("class") && d["class"].is_string()) body = BodyFromClass(d["class"].get<std::string>(), body);
-        CardDesign design{id, title, 0, 0, edu, body};
+        CardDesign design{id, title, 0, 0, edu, body, {}};
         (edu ? edus : mains).push_back(design);
     }
     for (auto* set : {&mains, &edus})
@@ -373,8 +373,39 @@ CardDesign ExtraCard(int index) {
     std::snprintf(id, sizeof id, "extra_%04d", index);
     static const BodyKind kinds[] = {BodyKind::Theropod, BodyKind::Sauropod, BodyKind::Ceratopsian, BodyKind::Stegosaur,
                                      BodyKind::Ankylosaur, BodyKind::Ornithopod, BodyKind::Pterosaur, BodyKind::Edu};
-    return {id, "Extra " + std::to_string(index), index, 9999, false, kinds[index % 8]};
+    return {id, "Extra " + std::to_string(index), index, 9999, false, kinds[index % 8], {}};
 }
+
+namespace {
+
+// The rendered dinosaur, as large as the art area allows, standing on its bottom edge, with a white
+// rim around it (strong edges for the tracker) and its soft ground shadow.
+void DrawPicture(cv::Mat& img, cv::Rect art, const cv::Mat& picture) {
+    const double scale = std::min(double(art.width) / picture.cols, double(art.height) / picture.rows);
+    cv::Mat fitted;
+    cv::resize(picture, fitted, {std::max(1, int(picture.cols * scale)), std::max(1, int(picture.rows * scale))}, 0, 0,
+               cv::INTER_AREA);
+    cv::Rect at(art.x + (art.width - fitted.cols) / 2, art.y + art.height - fitted.rows, fitted.cols, fitted.rows);
+    std::vector<cv::Mat> ch;
+    cv::split(fitted, ch);
+    cv::Mat solid = ch[3] > 160, outline;
+    cv::dilate(solid, outline, cv::getStructuringElement(cv::MORPH_ELLIPSE, {15, 15}));
+    img(at).setTo(cv::Scalar(250, 250, 250), outline);
+    cv::Mat region = img(at);
+    for (int y = 0; y < fitted.rows; ++y)
+        for (int x = 0; x < fitted.cols; ++x) {
+            const cv::Vec4b p = fitted.at<cv::Vec4b>(y, x);
+            if (p[3] == 0) continue;
+            cv::Vec3b& d = region.at<cv::Vec3b>(y, x);
+            // a few flat tones of shading print as well and keep the file small
+            for (int c = 0; c < 3; ++c) {
+                const int v = (p[c] * p[3] + d[c] * (255 - p[3])) / 255;
+                d[c] = static_cast<std::uint8_t>(std::min(255, (v + 8) / 16 * 16));
+            }
+        }
+}
+
+}  // namespace
 
 cv::Mat DrawCard(const CardDesign& design, cv::Size size) {
     // Everything is laid out on the 300 dpi card and scaled at the end for other sizes.
@@ -390,22 +421,26 @@ cv::Mat DrawCard(const CardDesign& design, cv::Size size) {
     for (int i = 0; i < 70; ++i) RandomShape(img, rng, face, 60, 160, pal[rng.Int(0, 6)]);
     for (int i = 0; i < 320; ++i) RandomShape(img, rng, face, 14, 46, pal[rng.Int(0, 6)]);
 
-    // The animal, filled with its own pattern so that it is distinct too.
     cv::Rect art(40, 170, W - 80, 640);
-    cv::Mat mask = Silhouette(design.body, art.size(), rng);
-    cv::Mat skin(art.size(), CV_8UC3, HsvColour(hue + 180 + 60, 200, 60));
-    cv::Rect skinArea(0, 0, art.width, art.height);
-    for (int i = 0; i < 90; ++i) RandomShape(skin, rng, skinArea, 16, 60, HsvColour(hue + 180 + 60 + rng.Uniform(-20, 20), 150, rng.Uniform(120, 230)));
-    cv::Mat outline;
-    cv::dilate(mask, outline, cv::getStructuringElement(cv::MORPH_ELLIPSE, {15, 15}));
-    img(art).setTo(cv::Scalar(250, 250, 250), outline);
-    skin.copyTo(img(art), mask);
-    // An eye where a head is likely.
-    if (design.body != BodyKind::Edu) {
-        cv::Point eye = art.tl() + cv::Point(int(0.80 * art.width), int(0.24 * art.height));
-        if (design.body == BodyKind::Sauropod) eye = art.tl() + cv::Point(int(0.85 * art.width), int(0.09 * art.height));
-        cv::circle(img, eye, 9, cv::Scalar(255, 255, 255), cv::FILLED, cv::LINE_8);
-        cv::circle(img, eye, 4, cv::Scalar(0, 0, 0), cv::FILLED, cv::LINE_8);
+    if (!design.picture.empty() && design.picture.type() == CV_8UC4) {
+        DrawPicture(img, art, design.picture);
+    } else {
+        // The animal, filled with its own pattern so that it is distinct too.
+        cv::Mat mask = Silhouette(design.body, art.size(), rng);
+        cv::Mat skin(art.size(), CV_8UC3, HsvColour(hue + 180 + 60, 200, 60));
+        cv::Rect skinArea(0, 0, art.width, art.height);
+        for (int i = 0; i < 90; ++i) RandomShape(skin, rng, skinArea, 16, 60, HsvColour(hue + 180 + 60 + rng.Uniform(-20, 20), 150, rng.Uniform(120, 230)));
+        cv::Mat outline;
+        cv::dilate(mask, outline, cv::getStructuringElement(cv::MORPH_ELLIPSE, {15, 15}));
+        img(art).setTo(cv::Scalar(250, 250, 250), outline);
+        skin.copyTo(img(art), mask);
+        // An eye where a head is likely.
+        if (design.body != BodyKind::Edu) {
+            cv::Point eye = art.tl() + cv::Point(int(0.80 * art.width), int(0.24 * art.height));
+            if (design.body == BodyKind::Sauropod) eye = art.tl() + cv::Point(int(0.85 * art.width), int(0.09 * art.height));
+            cv::circle(img, eye, 9, cv::Scalar(255, 255, 255), cv::FILLED, cv::LINE_8);
+            cv::circle(img, eye, 4, cv::Scalar(0, 0, 0), cv::FILLED, cv::LINE_8);
+        }
     }
 
     // Frame, name band, number badge and a bar code made from the id: the same layout on every

@@ -19,6 +19,9 @@ struct CardDesign {
     int total = 0;      // size of the set the number counts in
     bool edu = false;   // educational card
     BodyKind body = BodyKind::Theropod;
+    // The dinosaur drawn from its model (BGRA, CV_8UC4, cropped to what is drawn); empty: a
+    // silhouette of the body plan instead.
+    cv::Mat picture;
 };
 
 // 63 x 88 mm at 300 dpi.

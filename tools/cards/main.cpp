@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>
 
 #include "CardArt.h"
+#include "ModelPicture.h"
 
 namespace fs = std::filesystem;
 using namespace kestrel::cards;
@@ -16,9 +17,12 @@ using namespace kestrel::cards;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: kestrel_cards [--out DIR] [--list dinosaurs.json] [--backgrounds N] [--extra N] [--no-sheet]\n"
+    "usage: kestrel_cards [--out DIR] [--list dinosaurs.json] [--models DIR] [--no-models] [--backgrounds N]\n"
+    "                     [--extra N] [--no-sheet]\n"
     "  --out DIR          where to write (default: the source tree's content/cards)\n"
     "  --list FILE        the dinosaur list (default: content/dinosaurs.json when present, else the built-in list)\n"
+    "  --models DIR       the dinosaurs' models, drawn on their cards (default: content/Resources/Models)\n"
+    "  --no-models        silhouettes of the body plans instead of the models\n"
     "  --backgrounds N    desk pictures for the synthetic camera in DIR/backgrounds (default 4)\n"
     "  --extra N          N extra cards in DIR/extra instead of the set (large-database tests)\n"
     "  --no-sheet         skip the printable sheets (DIR/print)\n";
@@ -37,8 +41,9 @@ bool WritePng(const fs::path& path, const cv::Mat& img) {
 int main(int argc, char** argv) {
     fs::path out = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "cards";
     fs::path list;
+    fs::path models = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources" / "Models";
     int backgrounds = 4, extra = 0;
-    bool sheet = true;
+    bool sheet = true, useModels = true;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&]() -> std::string {
@@ -53,6 +58,8 @@ int main(int argc, char** argv) {
         else if (a == "--backgrounds") backgrounds = std::stoi(value());
         else if (a == "--extra") extra = std::stoi(value());
         else if (a == "--no-sheet") sheet = false;
+        else if (a == "--models") models = value();
+        else if (a == "--no-models") useModels = false;
         else if (a == "--help" || a == "-h") { std::fputs(kUsage, stdout); return 0; }
         else { std::fprintf(stderr, "unknown option %s\n%s", a.c_str(), kUsage); return 2; }
     }
@@ -78,6 +85,27 @@ int main(int argc, char** argv) {
         if (designs.empty()) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
+        }
+    }
+
+    if (useModels) {
+        ModelPictures pictures;
+        std::string error;
+        if (!pictures.Start({1200, 1200}, &error)) {
+            std::fprintf(stderr, "cannot draw the models (%s); --no-models draws silhouettes\n", error.c_str());
+            return 1;
+        }
+        for (auto& design : designs) {
+            const fs::path file = models / (design.id + ".glb");
+            if (!fs::exists(file)) {
+                std::fprintf(stderr, "no model %s: %s gets a silhouette\n", file.string().c_str(), design.id.c_str());
+                continue;
+            }
+            design.picture = pictures.Render(file, &error);
+            if (design.picture.empty()) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                return 1;
+            }
         }
     }
 
