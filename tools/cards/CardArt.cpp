@@ -378,10 +378,11 @@ CardDesign ExtraCard(int index) {
 
 namespace {
 
-// The rendered dinosaur, as large as the art area allows, standing on its bottom edge, with a white
+// The rendered dinosaur, centred on the art area's bottom edge, with a white
 // rim around it (strong edges for the tracker) and its soft ground shadow.
 void DrawPicture(cv::Mat& img, cv::Rect art, const cv::Mat& picture) {
-    const double scale = std::min(double(art.width) / picture.cols, double(art.height) / picture.rows);
+    // at most 70 % of the area: the shapes around the animal keep the card quick to recognise
+    const double scale = 0.7 * std::min(double(art.width) / picture.cols, double(art.height) / picture.rows);
     cv::Mat fitted;
     cv::resize(picture, fitted, {std::max(1, int(picture.cols * scale)), std::max(1, int(picture.rows * scale))}, 0, 0,
                cv::INTER_AREA);
