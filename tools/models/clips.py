@@ -42,8 +42,9 @@ class Pose:
 class Body:
     """Names of the rig's chains, for clip functions."""
 
-    def __init__(self, rig, desc):
+    def __init__(self, rig, desc, wide_jaw=True):
         self.rig, self.desc = rig, desc
+        self.jaw = 34.0 if wide_jaw else 18.0  # how far the mouth opens in a roar
         n = rig.names
         self.tail = sorted([j for j in n if j.startswith("tail")], key=lambda s: int(s[4:]))
         self.neck = sorted([j for j in n if j.startswith("neck")], key=lambda s: int(s[4:]))
@@ -107,7 +108,7 @@ def roar(b):
             p.pitch(j, -(30.0 if b.quad and len(b.neck) > 3 else 16.0) * e / len(b.neck))
         p.pitch("head", -14.0 * e)
         p.yaw("head", 3.0 * shake)
-        p.pitch("jaw", 4 + 34.0 * e)
+        p.pitch("jaw", 4 + b.jaw * e)
         for k, j in enumerate(b.tail):
             p.pitch(j, 3.0 * e)
             p.yaw(j, 2.0 * shake * (k + 1) / len(b.tail))
@@ -361,7 +362,8 @@ ACTIONS = {
 
 
 def all_clips(rig, desc, dino_id):
-    b = Body(rig, desc)
+    # hunters open their jaws wide; beaks and bills less
+    b = Body(rig, desc, ACTIONS[dino_id] in ("bite", "leap"))
     out = {}
     T, f, loop = idle(b)
     out["idle"] = (T, f, loop)
