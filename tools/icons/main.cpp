@@ -35,7 +35,7 @@ constexpr Icon kIcons[] = {
     {"tools", 0xf0ad},       {"features", 0xf005},
 };
 
-bool WritePng(const std::filesystem::path& path, int size, const std::vector<unsigned char>& rgba) {
+bool WritePng(const std::filesystem::path& path, int width, int height, const std::vector<unsigned char>& rgba) {
     const std::filesystem::path tmp = path.string() + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) return false;
@@ -47,11 +47,11 @@ bool WritePng(const std::filesystem::path& path, int size, const std::vector<uns
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * size * 4);
+    for (int y = 0; y < height; ++y) png_write_row(png, rgba.data() + static_cast<std::size_t>(y) * width * 4);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
@@ -106,6 +106,40 @@ std::vector<unsigned char> Compose(const std::vector<float>& cover, int size, in
     return rgba;
 }
 
+// A wide dark banner with glyphs in a row (the exit prompt: "back again, exit?" without words, so
+// that it serves every language).
+std::vector<unsigned char> Banner(FT_Face face, const std::vector<unsigned>& glyphs, int width, int height, bool& ok) {
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4, 0);
+    const float radius = height * 0.3f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // Rounded rectangle: distance outside the inner rectangle, against the radius.
+            const float dx = std::max({radius - x - 0.5f, x + 0.5f - (width - radius), 0.f});
+            const float dy = std::max({radius - y - 0.5f, y + 0.5f - (height - radius), 0.f});
+            const float inside = std::clamp(radius - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.f, 1.f);
+            unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
+            p[0] = 24, p[1] = 30, p[2] = 40;
+            p[3] = static_cast<unsigned char>(std::lround(230 * inside));
+        }
+    const int cell = height;
+    const int start = (width - cell * static_cast<int>(glyphs.size())) / 2;
+    ok = true;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        std::vector<float> cover;
+        if (!Rasterise(face, glyphs[i], cell, cell / 5, cover)) {
+            ok = false;
+            continue;
+        }
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                const float a = cover[static_cast<std::size_t>(y) * cell + x];
+                unsigned char* p = &rgba[(static_cast<std::size_t>(y) * width + start + static_cast<int>(i) * cell + x) * 4];
+                for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(std::lround(p[c] * (1 - a) + 255 * a));
+            }
+    }
+    return rgba;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,12 +172,24 @@ int main(int argc, char** argv) {
     for (const Icon& icon : kIcons) {
         std::vector<float> cover;
         const std::filesystem::path file = out / (std::string(icon.name) + ".png");
-        if (!Rasterise(face, icon.codepoint, size, size / 8, cover) || !WritePng(file, size, Compose(cover, size, size / 32))) {
+        if (!Rasterise(face, icon.codepoint, size, size / 8, cover) || !WritePng(file, size, size, Compose(cover, size, size / 32))) {
             std::fprintf(stderr, "kestrel_icons: could not draw %s (U+%04X)\n", icon.name, icon.codepoint);
             ++failures;
             continue;
         }
         std::printf("%s\n", file.c_str());
+    }
+    {
+        bool ok = false;
+        const int h = size, w = size * 5;
+        const auto banner = Banner(face, {0xf060, 0xf08b, 0xf128}, w, h, ok);  // back, exit, question mark
+        const std::filesystem::path file = out / "exit_prompt.png";
+        if (!ok || !WritePng(file, w, h, banner)) {
+            std::fprintf(stderr, "kestrel_icons: could not draw the exit prompt\n");
+            ++failures;
+        } else {
+            std::printf("%s\n", file.c_str());
+        }
     }
     FT_Done_Face(face);
     FT_Done_FreeType(lib);

@@ -241,7 +241,7 @@ def main():
             "Flags": "/Canvas/Overlay2D/LanguagePanel/Flags",
             "UnlockedObjs": ["/Canvas/Overlay2D/LanguagePanel"],
             "objs": ["/ImageTargets/%s:ImageTargetDinoData" % d["id"] for d in cards]}},
-        {"type": "exitApp", "fields": {"gMInfo": "/Canvas/Overlay2D/MenuPanel"}},
+        {"type": "exitApp", "fields": {"gMInfo": "/Canvas/Overlay2D/MenuPanel", "exitText": "res:Icons/exit_prompt"}},
         {"type": "FirebaseDetectScene"},
         {"type": "CardTracking", "fields": {"targets": "cards", "cardWidth": 0.063}},
         {"type": "ScreenLogger", "fields": {"type": 0}}]}
