@@ -29,20 +29,27 @@ KESTREL_COMPONENT(btn_libs);
 
 void btn_libs::Start() { anim = GetComponent<platform::Animator>(); }
 
-void btn_libs::Slide(const char* own, const char* panel) {
-    if (anim) anim->SetTrigger(own);
-    if (animMenuLib) animMenuLib->SetTrigger(panel);
+void btn_libs::Slide(bool in) {
+    // The opposite trigger may still be pending (a controller already in that state leaves it
+    // set); left alone it would slide the menu straight back.
+    if (platform::Animator* a = anim.get()) {
+        a->ResetTrigger(in ? "out" : "in");
+        a->SetTrigger(in ? "in" : "out");
+    }
+    if (platform::Animator* a = animMenuLib.get()) {
+        a->ResetTrigger(in ? "putout" : "putin");
+        a->SetTrigger(in ? "putin" : "putout");
+    }
 }
 
 void btn_libs::geser() {
-    if (mncul) Slide("out", "putout");
-    else Slide("in", "putin");
+    Slide(!mncul);
     mncul = !mncul;
 }
 
 void btn_libs::geserKah() {
     if (!mncul) return;
-    Slide("out", "putout");
+    Slide(false);
     mncul = false;
 }
 

@@ -23,5 +23,5 @@ public:
     void Start() override;
 
 private:
-    void Slide(const char* own, const char* panel);
+    void Slide(bool in);
 };

@@ -2,6 +2,7 @@
 // the spoken description, the way back, and the holo scene's steps and actions.
 #include <sys/wait.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -144,6 +145,42 @@ TEST_F(LibraryRunTest, SwipesAndKeysStepThroughTheDinosaurs) {
     EXPECT_EQ(OnStand(Dump("wrapped")), "apatosaurus") << "the Left key goes round to the last of the standard set";
     EXPECT_EQ(OnStand(Dump("around")), "tyrannosaurus");
     EXPECT_EQ(Pref("cv"), "0");
+}
+
+// Two fingers above the swipe area: from a gap of `from` pixels to `to`, turned by `degrees`, and
+// their middle moved by `up` pixels.
+json TwoFingers(float from, float to, float degrees, float up) {
+    json a = json::array(), b = json::array();
+    for (int i = 0; i <= 20; ++i) {
+        const float t = static_cast<float>(i) / 20.f, gap = (from + (to - from) * t) / 2;
+        const float angle = degrees * t * 3.14159265f / 180.f, y = 420 + up * t;
+        a.push_back({450 - gap * std::cos(angle), y - gap * std::sin(angle)});
+        b.push_back({450 + gap * std::cos(angle), y + gap * std::sin(angle)});
+    }
+    return {{"gesture", json::array({a, b})}};
+}
+
+std::vector<float> StandPose(const json& dump) {
+    const json* stand = Find(dump, "dino_libs", "/Stage/Turntable/Stand");
+    if (!stand) return {};
+    const json& t = (*stand)["transform"];
+    return {t["scale"][0].get<float>(), t["rotation"][1].get<float>(), t["worldPosition"][1].get<float>()};
+}
+
+TEST_F(LibraryRunTest, TwoFingersScaleWithinTheLimitsTurnAndMoveTheDinosaur) {
+    Play({{{"load_scene", "dino_libs"}}, {{"wait_frames", 30}}, {{"tap", kList + "stegosaurus"}}, {{"wait_frames", 60}},
+          DumpStep("before"), TwoFingers(200, 300, 0, 0), {{"wait_frames", 2}}, DumpStep("pinched"),
+          TwoFingers(200, 900, 0, 0), {{"wait_frames", 2}}, DumpStep("limit"),
+          TwoFingers(300, 300, 45, 0), {{"wait_frames", 2}}, DumpStep("twisted"),
+          TwoFingers(300, 300, 0, 80), {{"wait_frames", 2}}, DumpStep("moved")});
+    const auto before = StandPose(Dump("before")), pinched = StandPose(Dump("pinched")), limit = StandPose(Dump("limit"));
+    const auto twisted = StandPose(Dump("twisted")), moved = StandPose(Dump("moved"));
+    ASSERT_EQ(before.size(), 3u);
+    EXPECT_FLOAT_EQ(before[0], 1);
+    EXPECT_NEAR(pinched[0], 2, 1e-3) << "100 pixels of spread: one more";
+    EXPECT_FLOAT_EQ(limit[0], 2.5f) << "never beyond the upper limit";
+    EXPECT_NEAR(twisted[1], 315, 0.5f) << "turned about the vertical against the fingers' twist";
+    EXPECT_GT(moved[2], twisted[2] + 0.1f) << "moved up with the fingers";
 }
 
 TEST_F(LibraryRunTest, BackLeavesForTheCardScene) {
