@@ -131,6 +131,18 @@ TEST_F(LibraryRunTest, ATapOnAnItemOpensTheViewerAndTheDescriptionIsSpoken) {
     EXPECT_TRUE(Logged("displaying dino : "));
 }
 
+TEST_F(LibraryRunTest, TheModeButtonsSpeakTheDescriptionOfTheirSet) {
+    Play({{{"load_scene", "dino_libs"}}, {{"wait_frames", 30}}, {{"tap", kList + "triceratops"}}, {{"wait_frames", 60}},
+          {{"tap", "/Canvas/Viewer/Info/Modes/BVoPreBtn"}}, {{"wait_frames", 5}}, DumpStep("preschool"),
+          {{"tap", "/Canvas/Viewer/Info/Modes/BVoThirdBtn"}}, {{"wait_frames", 5}}, DumpStep("third")});
+    const json pre = Dump("preschool");
+    EXPECT_EQ(ClipOf(pre, "/VDesc"), "res:Packs/Audio/eng/desc_preschool/triceratops");
+    EXPECT_EQ((*Find(pre, "dino_libs", "/Canvas/Viewer/Info/Modes/BVoPreBtn/On"))["active"], true);
+    EXPECT_EQ((*Find(pre, "dino_libs", "/Canvas/Viewer/Info/Modes/BVoThirdBtn/On"))["active"], false);
+    EXPECT_EQ(ClipOf(Dump("third"), "/VDesc"), "res:Packs/Audio/eng/desc_third_grade/triceratops");
+    EXPECT_EQ(Pref("vo_mode"), "1");
+}
+
 TEST_F(LibraryRunTest, SwipesAndKeysStepThroughTheDinosaurs) {
     Play({{{"set_pref", "cv"}, {"value", 1}}, {{"set_pref", "c_dino"}, {"value", "triceratops"}},
           {{"load_scene", "dino_libs"}}, {{"wait_frames", 30}}, {{"tap", kList + "triceratops"}}, {{"wait_frames", 60}},
