@@ -105,10 +105,6 @@ def menu_panel():
                                       {"target": "/Canvas/Overlay2D", "method": "SetActive", "arg": False},
                                       {"target": "/ARCamera/Controls3D", "method": "SetActive", "arg": False},
                                       {"target": "/ARCamera/HeadsetMenu", "method": "SetActive", "arg": True}]),
-        ("bVR", "VRMode", "vr", [{"target": "/SceneControl:mainFeatures", "method": "bSWSCunlckd", "arg": "dino_loading_VR"}]),
-        ("bLibs", "BLibs", "library", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_loading_libs"}]),
-        ("bHolo", "HoloMode", "holo", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_holo"}]),
-        ("bSlfie", "BSlfie", "photobooth", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_photo"}]),
         ("bSCam", "SCam", "swapcamera", [{"target": "/SceneControl:mainTools", "method": "bSwapCamera"}]),
         ("bGetCard", "BGetCard", "getcard", [{"target": "/Canvas/Overlay2D/MenuPanel/Buttons/bGetCard:btn_getCard", "method": "getCard"}]),
         ("bSupport", "BSupport", "support", [{"target": "/SceneControl:mainTools", "method": "bSupport"}]),
@@ -127,6 +123,22 @@ def menu_panel():
             "components": [{"type": "Image", "fields": {"material": "res:UI/MenuBlur", "color": [0.85, 0.92, 1, 0.75]}}],
             "children": [{"name": "Buttons", "active": False, "transform": rect((0, 0), (1, 1)),
                           "children": [tools] + buttons}]}
+
+
+def features_panel():
+    """The sub-menu of the other modes, slid in and out by its collider button's animations."""
+    entries = [
+        ("bVR", "VRMode", "vr", [{"target": "/SceneControl:mainFeatures", "method": "bSWSCunlckd", "arg": "dino_loading_VR"}]),
+        ("bLibs", "BLibs", "library", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_loading_libs"}]),
+        ("bHolo", "HoloMode", "holo", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_holo"}]),
+        ("bSlfie", "BSlfie", "photobooth", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_photo"}]),
+    ]
+    buttons = [ui_button(name, key, icon, calls, (20, -84 - i * 60)) for i, (name, key, icon, calls) in enumerate(entries)]
+    title = label("TFeatures", (0, 1), (1, 1), (0, -40), (0, 40), 24, 4, (1, 1, 1, 1))
+    return {"name": "Features", "transform": rect((0, 0.5), (0, 0.5), (-420, 0), (340, 340), (0, 0.5)),
+            "components": [{"type": "Image", "fields": {"color": [0.08, 0.1, 0.14, 0.78]}},
+                           {"type": "Animator", "fields": {"controller": "res:AR/Menu1.controller"}}],
+            "children": [title] + buttons}
 
 
 def instructions():
@@ -183,7 +195,7 @@ def canvas():
                    {"name": "Flag", "transform": rect((0, 1), (0, 1), (24, -20), (72, 48), (0, 1)),
                     "components": [{"type": "Image", "fields": {"preserveAspect": True, "raycastTarget": False}}]},
                    label("LFindCard", (0, 0), (1, 0), (0, 40), (0, 48), 28, 4, (1, 1, 1, 0.9)),
-                   menu_panel(), instructions(), language_panel()]}
+                   menu_panel(), features_panel(), instructions(), language_panel()]}
     return {"name": "Canvas", "transform": {"type": "RectTransform"},
             "components": [{"type": "Canvas", "fields": {"renderMode": 0}},
                            {"type": "CanvasScaler", "fields": {"uiScaleMode": 1, "referenceResolution": [1280, 720],
@@ -198,7 +210,10 @@ def camera():
             "gLang": "/Canvas/Overlay2D/LanguagePanel"}}, (0.05, 0.76), "BMenu"),
         collider_button("bHelp", "instructions", {"type": "btn_instruction", "fields": {
             "gInstruction": "/Canvas/Overlay2D/Instructions", "menu": "/Canvas/Overlay2D/MenuPanel"}},
-            (0.05, 0.56), "LInstruc", 0.08)]}
+            (0.05, 0.56), "LInstruc", 0.08),
+        collider_button("bFeatures", "features", {"type": "btn_menu1", "fields": {
+            "anim": "/Canvas/Overlay2D/Features:Animator", "PFFact": "/DinoControls/Canvas/FunFactPanel",
+            "bF": "/DinoControls/Canvas/InfoMenu/FunFact:btn_FFact"}}, (0.05, 0.36), "TFeatures", 0.08)]}
     back = {"name": "bBack", "transform": {"position": [0, -0.02, 0.12], "scale": [0.03, 0.03, 0.03]},
             "components": [{"type": "SpriteRenderer", "fields": {"sprite": "res:Icons/back"}},
                            {"type": "BoxCollider", "fields": {"size": [0.96, 0.96, 0.05]}},
@@ -223,8 +238,9 @@ def main():
         dinos = json.load(f)["dinosaurs"]
     cards = [d for d in dinos if os.path.exists(os.path.join(CONTENT, "cards", d["id"] + ".png"))]
     labels = {k: "/Canvas/Overlay2D/MenuPanel/Buttons/b%s/%s:Text" % (b, k) for b, k in [
-        ("Rot", "Rot"), ("SCam", "SCam"), ("VR", "VRMode"), ("ARVR", "ARVR"), ("Lang", "BLang"),
-        ("Slfie", "BSlfie"), ("Holo", "HoloMode"), ("GetCard", "BGetCard")]}
+        ("Rot", "Rot"), ("SCam", "SCam"), ("ARVR", "ARVR"), ("Lang", "BLang"), ("GetCard", "BGetCard")]}
+    labels.update({k: "/Canvas/Overlay2D/Features/b%s/%s:Text" % (b, k) for b, k in [
+        ("VR", "VRMode"), ("Slfie", "BSlfie"), ("Holo", "HoloMode")]})
     scene_control = {"name": "SceneControl", "components": [
         {"type": "ARMode"},
         {"type": "mainCtrl"},
@@ -235,7 +251,8 @@ def main():
             "BGetCard": labels["BGetCard"],
             "LInstruc": "/Canvas/Overlay2D/Instructions/LInstruc:Text",
             "Inst1": "/Canvas/Overlay2D/Instructions/Inst1:Text", "Inst2": "/Canvas/Overlay2D/Instructions/Inst2:Text",
-            "TTools": ["/Canvas/Overlay2D/MenuPanel/Buttons/TTools:Text"]}},
+            "TTools": ["/Canvas/Overlay2D/MenuPanel/Buttons/TTools:Text"],
+            "TFeatures": ["/Canvas/Overlay2D/Features/TFeatures:Text"]}},
         {"type": "mainFeatures", "fields": {"gARVR": "/Canvas/Overlay2D/MenuPanel/Buttons/bARVR"}},
         {"type": "mainTools", "fields": {
             "Flags": "/Canvas/Overlay2D/LanguagePanel/Flags",
@@ -260,7 +277,7 @@ def main():
         scene_control,
         {"name": "ImageTargets", "children": [card(d) for d in cards]},
         {"template": "res:Dino/DinoControls", "overrides": {
-            "Canvas/InfoMenu/Drive:btn_drive": {"menu": "/Canvas/Overlay2D/MenuPanel"},
+            "Canvas/InfoMenu/Drive:btn_drive": {"menu": "/ARCamera/Controls3D"},
             "Canvas/InfoMenu/Compare:btn_comparison": {"gIDle": "/SizeFigure/Figure/Human", "pos2": "/SizeFigure"}}},
         {"template": "res:Dino/SizeFigure"},
         canvas(),

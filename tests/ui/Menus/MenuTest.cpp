@@ -18,7 +18,12 @@
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "dino/btn_FFact.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Resources.h"
+#include "platform/ui/Image.h"
 #include "ui/Menus/bBackCtrlr.h"
+#include "ui/Menus/btn_menu1.h"
 #include "ui/Menus/mainTools.h"
 #include "ui/btn_getCard.h"
 #include "ui/btn_instruction.h"
@@ -232,6 +237,47 @@ TEST_F(MenuTest, RotateTwiceReturnsEveryDinosaurToItsDefaultPose) {
     tools->bSwapCamera();
     EXPECT_TRUE(mainTools::fCam);
     EXPECT_TRUE(menuFrontCameraFlag) << "one flag, shared with the headset entry";
+}
+
+TEST_F(MenuTest, TheSubMenuButtonSlidesOpenClosingTheFunFactAndHidesAgain) {
+    auto* panel = SceneObject::Create("Features");
+    auto* animator = panel->AddComponent<platform::Animator>();
+    animator->controller = platform::Resources::Load<platform::AnimatorController>("AR/Menu1.controller");
+    ASSERT_NE(animator->controller, nullptr);
+    auto* fact = SceneObject::Create("FunFactPanel");
+    auto* factButton = SceneObject::Create("FunFact");
+    auto* image = factButton->AddComponent<platform::Image>();
+    auto* ff = factButton->AddComponent<btn_FFact>();
+    auto closed = std::make_shared<platform::Texture2D>(2, 2);
+    ff->yha = {platform::Sprite::Create(closed), platform::Sprite::Create(closed)};
+    ff->ren = image;
+    image->sprite = ff->yha[1];
+    auto* button = SceneObject::Create("bFeatures")->AddComponent<btn_menu1>();
+    button->anim = animator;
+    button->PFFact = fact;
+    button->bF = ff;
+    engine.Frame();
+    ASSERT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("BTN_Menu1_Hde"));
+
+    button->OnPress();
+    button->OnDragOff();
+    button->OnRelease();
+    engine.Frame();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("BTN_Menu1_Hde")) << "dragged off: nothing";
+
+    button->OnPress();
+    button->OnRelease();
+    engine.Frame();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("BTN_Menu1_Opn"));
+    EXPECT_FALSE(fact->activeSelf());
+    EXPECT_EQ(image->sprite, ff->yha[0]) << "the fun-fact button shows its closed picture";
+
+    fact->SetActive(true);
+    button->OnPress();
+    button->OnRelease();
+    engine.Frame();
+    EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("BTN_Menu1_Hde"));
+    EXPECT_TRUE(fact->activeSelf()) << "hiding the sub-menu leaves the fun fact alone";
 }
 
 }  // namespace
