@@ -22,12 +22,28 @@ void SkinnedMeshRenderer::BoneMatrices(std::vector<Matrix4x4>& out) const {
     const std::size_t count = bones.size();
     out.reserve(count);
     const Matrix4x4 toLocal = transform().worldToLocalMatrix();
-    const auto& binds = sharedMesh ? sharedMesh->bindposes() : std::vector<Matrix4x4>{};
+    static const std::vector<Matrix4x4> kNone;
+    const auto& binds = sharedMesh ? sharedMesh->bindposes() : kNone;
+    // World matrices of the bones, each from its parent's when the parent is an earlier bone
+    // (joints come parents first), so a chain is walked once rather than once per bone.
+    std::vector<const Transform*> resolved(count);
+    std::vector<Matrix4x4> world(count);
     for (std::size_t i = 0; i < count; ++i) {
         const Transform* bone = bones[i].get();
+        resolved[i] = bone;
+        if (!bone) continue;
+        const Transform* parent = bone->parent();
+        std::size_t j = 0;
+        while (j < i && resolved[j] != parent) ++j;
+        if (parent && j < i)
+            world[i] = world[j] * Matrix4x4::TRS(bone->localPosition(), bone->localRotation(), bone->localScale());
+        else
+            world[i] = bone->localToWorldMatrix();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
         const Matrix4x4 bind = i < binds.size() ? binds[i] : Matrix4x4::identity;
         // A missing bone leaves its vertices where the bind pose had them.
-        out.push_back(bone ? toLocal * bone->localToWorldMatrix() * bind : Matrix4x4::identity);
+        out.push_back(resolved[i] ? toLocal * world[i] * bind : Matrix4x4::identity);
     }
 }
 
@@ -80,6 +96,7 @@ void SkinnedMeshRenderer::RefreshBoxes() const {
     const auto& binds = sharedMesh->bindposes();
     // One more box for vertices that no bone moves.
     boxes_.assign(binds.size() + 1, BoneBox{});
+    for (std::size_t b = 0; b < binds.size(); ++b) boxes_[b].bindInverse = binds[b].inverse();
     for (std::size_t i = 0; i < v.size(); ++i) {
         bool moved = false;
         if (i < w.size())
@@ -105,9 +122,15 @@ void SkinnedMeshRenderer::RefreshBoxes() const {
 Bounds SkinnedMeshRenderer::localBounds() const {
     if (!sharedMesh || sharedMesh->vertices().empty()) return Bounds();
     if (sharedMesh->boneWeights().empty()) return sharedMesh->bounds();
-    RefreshBoxes();
     std::vector<Matrix4x4> m;
     BoneMatrices(m);
+    return BoundsFor(m);
+}
+
+Bounds SkinnedMeshRenderer::BoundsFor(const std::vector<Matrix4x4>& m) const {
+    if (!sharedMesh || sharedMesh->vertices().empty()) return Bounds();
+    if (sharedMesh->boneWeights().empty()) return sharedMesh->bounds();
+    RefreshBoxes();
     // A posed vertex is a weighted mean of its bones' moves, so it lies inside the boxes of
     // its bones carried along by those bones.
     bool any = false;
@@ -124,7 +147,7 @@ Bounds SkinnedMeshRenderer::localBounds() const {
     for (std::size_t b = 0; b + 1 < boxes_.size(); ++b) {
         if (!boxes_[b].used) continue;
         // Bind space to mesh space is the inverse bindpose; BoneMatrices already applied it.
-        const Matrix4x4 bindInverse = sharedMesh->bindposes()[b].inverse();
+        const Matrix4x4& bindInverse = boxes_[b].bindInverse;
         add(b < m.size() ? m[b] * bindInverse : bindInverse, boxes_[b]);
     }
     if (!boxes_.empty() && boxes_.back().used) add(Matrix4x4::identity, boxes_.back());

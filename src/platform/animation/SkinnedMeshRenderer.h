@@ -34,12 +34,15 @@ public:
     void BakeMesh(Mesh& mesh) const;
     // The box around the posed mesh in this object's space.
     Bounds localBounds() const override;
+    // The same for bone matrices already at hand (from BoneMatrices).
+    Bounds BoundsFor(const std::vector<Matrix4x4>& boneMatrices) const;
 
 private:
     // Per bone, the box of the vertices it moves, in the bone's bind space.
     struct BoneBox {
         Vector3 min, max;
         bool used = false;
+        Matrix4x4 bindInverse;  // bind space back to mesh space
     };
     void RefreshBoxes() const;
     mutable std::vector<BoneBox> boxes_;

@@ -20,6 +20,7 @@ struct FrameRenderer::Item {
     int sortingOrder = 0;
     std::vector<const Material*> materials;  // meshes; a null entry draws with the default material
     std::vector<Matrix4x4> bones;            // skinned meshes: bind space to the object's space
+    std::size_t boneOffset = 0;              // where they are in this frame's bone buffer (bytes)
 };
 
 // One canvas being drawn.

@@ -81,9 +81,7 @@ bool FrameRenderer::Init(std::string& error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
     glBindVertexArray(0);
     glGenBuffers(1, &bonesUbo_);
-    glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
-    glBufferData(GL_UNIFORM_BUFFER, kMaxShaderBones * 16 * sizeof(float), nullptr, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &uboAlignment_);
     initialised_ = true;
     const std::string glError = gl::TakeError();
     if (!glError.empty()) {

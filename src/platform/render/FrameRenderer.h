@@ -88,6 +88,9 @@ private:
 
     // Scene side (SceneDraw.cpp).
     void CollectScene();
+    // All skinned items' bones in one buffer for the frame (a buffer changed between draws
+    // would make a software GPU finish the draws before it).
+    void UploadBones();
     void DrawCamera(const Camera& camera);
     void DrawBackground(const View& v, const Camera& camera);
     void DrawMeshItem(const View& v, const Item& item, const Material* material);
@@ -126,6 +129,8 @@ private:
     RenderTarget blurCopy_, blurA_, blurB_;
     GLuint fullTriangleVao_ = 0, fullTriangleVbo_ = 0;
     GLuint bonesUbo_ = 0;
+    GLint uboAlignment_ = 0;
+    std::vector<std::uint8_t> boneBytes_;
     // Skinned meshes with more bones than a draw takes, posed on the CPU this frame.
     std::vector<std::shared_ptr<Mesh>> baked_;
     RenderStats stats_;

@@ -1,6 +1,7 @@
 // The world side of a frame: what the cameras see, in depth order.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
@@ -97,14 +98,15 @@ void FrameRenderer::CollectScene() {
                 item.component = skin;
                 item.mesh = skin->sharedMesh.get();
                 item.model = o->transform().localToWorldMatrix();
-                item.center = skin->bounds().center;
                 item.layer = o->layer;
                 item.sortingOrder = skin->sortingOrder;
                 const Mesh& mesh = *skin->sharedMesh;
                 const std::size_t boneCount = mesh.bindposes().size();
+                item.center = item.model.MultiplyPoint3x4(mesh.bounds().center);
                 if (!mesh.boneWeights().empty() && boneCount > 0) {
                     if (boneCount <= static_cast<std::size_t>(kMaxShaderBones)) {
                         skin->BoneMatrices(item.bones);
+                        item.center = item.model.MultiplyPoint3x4(skin->BoundsFor(item.bones).center);
                         item.bones.resize(boneCount, Matrix4x4::identity);
                     } else {
                         auto baked = std::make_shared<Mesh>();
@@ -145,6 +147,29 @@ void FrameRenderer::CollectScene() {
         if (!c->isActiveAndEnabled() || c->sortingCanvas() != c || !c->rectTransform() || UnderDisabledCanvas(*c)) continue;
         if (c->rootCanvas()->renderMode == RenderMode::WorldSpace) worldCanvases_.push_back(c);
     }
+    UploadBones();
+}
+
+void FrameRenderer::UploadBones() {
+    // Each item gets a whole block (the shader's array), at the alignment GL asks for.
+    static_assert(sizeof(Matrix4x4) == 16 * sizeof(float), "bone matrices go to GL as they are");
+    constexpr std::size_t kBlock = kMaxShaderBones * sizeof(Matrix4x4);
+    const std::size_t align = static_cast<std::size_t>(std::max(uboAlignment_, 16));
+    const std::size_t stride = (kBlock + align - 1) / align * align;
+    std::size_t used = 0;
+    for (Item& item : items_) {
+        if (item.bones.empty()) continue;
+        item.boneOffset = used;
+        used += stride;
+    }
+    if (used == 0) return;
+    boneBytes_.assign(used, 0);
+    for (const Item& item : items_)
+        if (!item.bones.empty())
+            std::memcpy(boneBytes_.data() + item.boneOffset, item.bones.data(), item.bones.size() * sizeof(Matrix4x4));
+    glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(used), boneBytes_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
 Lighting FrameRenderer::LightFor(const View& v) const {
@@ -368,12 +393,9 @@ void FrameRenderer::DrawMeshItem(const View& v, const Item& item, const Material
         const bool skinned = gpu->skinned && !item.bones.empty();
         const MeshProgram& p = skinned ? programs_.skinned : programs_.mesh;
         glUseProgram(p.id);
-        if (skinned) {
-            glBindBuffer(GL_UNIFORM_BUFFER, bonesUbo_);
-            glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(item.bones.size() * 16 * sizeof(float)),
-                            item.bones.data());
-            glBindBufferBase(GL_UNIFORM_BUFFER, kBonesBinding, bonesUbo_);
-        }
+        if (skinned)
+            glBindBufferRange(GL_UNIFORM_BUFFER, kBonesBinding, bonesUbo_, static_cast<GLintptr>(item.boneOffset),
+                              static_cast<GLsizeiptr>(kMaxShaderBones * sizeof(Matrix4x4)));
         glUniformMatrix4fv(p.mvp, 1, GL_FALSE, mvp.data());
         float normal[9];
         NormalMatrix(item.model, normal);
