@@ -181,4 +181,24 @@ TEST_F(ArSceneRunTest, ArabicLabelsAreShapedAndTheCameraPictureIsBehindTheInterf
     EXPECT_GT(colours.size(), 200u) << "the camera picture is behind the interface";
 }
 
+TEST_F(ArSceneRunTest, TheJoystickStepDrivesTheSelectedDinosaurAndBadOnesAreRefused) {
+    const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + R"(},
+      {"tap": "/ARCamera/Controls3D/bHelp"}, {"wait_frames": 3},
+      {"card_found": "tyrannosaurus", "position": [0, 0, 0.3]}, {"wait_frames": 5},
+      {"tap": "/DinoControls/Canvas/InfoMenu/Drive"}, {"wait_frames": 5},
+      {"joystick": [0, 1], "frames": 60}, {"wait_frames": 70})";
+    RunResult r = Start("drive", "--render none", steps);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const json* dino = Find(r.dump, "/ImageTargets/tyrannosaurus/Anchor/tyrannosaurus");
+    ASSERT_NE(dino, nullptr);
+    // Forward over the card: the dinosaur's local z grows from its reset pose (0, 0.2, 0).
+    EXPECT_GT((*dino)["transform"]["position"][2].get<double>(), 0.002) << r.log.size();
+
+    for (const char* bad : {R"({"joystick": [2, 0]})", R"({"joystick": "up"})", R"({"joystick": [0, 1], "frames": 0})"}) {
+        RunResult b = Start("bad", "--render none", bad);
+        EXPECT_EQ(b.status, 2) << bad;
+        EXPECT_NE(b.err.find("joystick"), std::string::npos) << b.err;
+    }
+}
+
 }  // namespace

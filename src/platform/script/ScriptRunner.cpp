@@ -58,6 +58,22 @@ void NeedKey(const json& v) {
     if (KeyFromName(v.get<std::string>()) == KeyCode::None) Bad("unknown key \"" + v.get<std::string>() + "\"");
 }
 
+// {"joystick": [x, y], "frames": N, "at": "/Path", "radius": PIXELS}: the on-screen joystick held
+// towards (x, y) (each -1..1, y up) for N frames, then let go.
+void ValidateJoystick(const json& step) {
+    const json& d = step["joystick"];
+    if (!d.is_array() || d.size() != 2 || !d[0].is_number() || !d[1].is_number())
+        Bad("joystick takes a direction [x, y]");
+    for (const json& v : d)
+        if (v.get<double>() < -1 || v.get<double>() > 1) Bad("joystick directions run from -1 to 1");
+    if (step.contains("frames") && (!step["frames"].is_number_integer() || step["frames"].get<int>() < 1 ||
+                                    step["frames"].get<int>() > 100000))
+        Bad("frames must be a whole number from 1 to 100000");
+    if (step.contains("at") && !step["at"].is_string()) Bad("at takes an object path");
+    if (step.contains("radius") && (!step["radius"].is_number() || step["radius"].get<double>() <= 0))
+        Bad("radius must be a positive number of pixels");
+}
+
 void ValidateGesture(const json& step) {
     const json& f = step["gesture"];
     if (!f.is_array() || f.empty() || f.size() > 2) Bad("gesture takes one or two fingers: [[[x, y], ...], ...]");
@@ -132,6 +148,7 @@ void RegisterBuiltins(std::map<std::string, StepKind>& k) {
                       return 1;
                   }};
     k["gesture"] = {ValidateGesture, [](const json&, ScriptRunner&) { return -3; }};
+    k["joystick"] = {ValidateJoystick, [](const json&, ScriptRunner&) { return -3; }};
     k["key_down"] = {[](const json& s) { NeedKey(s["key_down"]); }, [](const json& s, ScriptRunner& r) {
                          r.engine().input().QueueKey(KeyFromName(s["key_down"].get<std::string>()), true);
                          return 1;
@@ -322,6 +339,26 @@ Vector2 ScriptRunner::PointOf(const json& target) const {
     return *p;
 }
 
+json ScriptRunner::JoystickGesture(const json& s) const {
+    Vector2 centre;
+    if (s.contains("at")) {
+        centre = PointOf(s["at"]);
+    } else {
+        SceneObject* stick = SceneObject::FindWithTag("GameController");
+        if (!stick) throw ScriptError("no active object tagged GameController (or give \"at\")");
+        std::optional<Vector2> p = screenPointOf ? screenPointOf(*stick) : std::nullopt;
+        if (!p) throw ScriptError("the joystick has no position on the screen");
+        centre = *p;
+    }
+    const float radius = s.value("radius", 80.f);
+    const Vector2 dir(s["joystick"][0].get<float>(), s["joystick"][1].get<float>());
+    const Vector2 held = centre + dir * radius;
+    json finger = json::array({{centre.x, centre.y}, {centre.x + dir.x * radius / 2, centre.y + dir.y * radius / 2}});
+    for (int i = 0; i < s.value("frames", 30); ++i) finger.push_back({held.x, held.y});
+    finger.push_back({held.x, held.y});
+    return json::array({finger});
+}
+
 void ScriptRunner::StartGesture(const json& fingers) {
     gesture_.clear();
     for (const json& f : fingers) {
@@ -366,6 +403,10 @@ int ScriptRunner::RunStep(const Step& step) {
         }
         if (step.kind == "gesture") {
             StartGesture(s["gesture"]);
+            return 0;
+        }
+        if (step.kind == "joystick") {
+            StartGesture(JoystickGesture(s));
             return 0;
         }
         if (step.kind == "key") {

@@ -69,6 +69,7 @@ private:
     mutable std::optional<std::set<std::string>> objectNames_;
 
     int RunStep(const Step& step);
+    nlohmann::json JoystickGesture(const nlohmann::json& step) const;
     void StartGesture(const nlohmann::json& fingers);
     bool AdvanceGesture();
 
