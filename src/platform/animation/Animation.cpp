@@ -56,8 +56,10 @@ void Animation::Collect() {
             state = &states_.back();
         }
         state->bindings.push_back(mixer_.Bind(c, root));
-        for (const std::string& path : state->bindings.back().missing)
-            WarnOnce("clip \"" + c->name() + "\" animates \"" + path + "\", which is not there");
+        const auto& missing = state->bindings.back().missing;
+        if (!missing.empty())
+            WarnOnce("clip \"" + c->name() + "\" animates " + std::to_string(missing.size()) + " object(s) not found below " +
+                     root.name() + " (first \"" + missing.front() + "\")");
     };
     add(clip, gameObject());
     for (const auto& c : clips) add(c, gameObject());

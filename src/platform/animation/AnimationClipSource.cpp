@@ -15,9 +15,11 @@ bool EndsWithPart(const std::string& text, const std::string& part) {
 std::vector<FoundClip> ClipsBelow(SceneObject& object) {
     std::vector<FoundClip> out;
     for (Component* c : object.GetComponentsInChildren<Component>(true))
-        if (auto* source = dynamic_cast<AnimationClipSource*>(c))
+        if (auto* source = dynamic_cast<AnimationClipSource*>(c)) {
+            source->PrepareClipTargets();
             for (const auto& clip : source->clips())
                 if (clip) out.push_back({clip, &c->gameObject()});
+        }
     return out;
 }
 
@@ -42,6 +44,7 @@ std::vector<FoundClip> FindClipsBelow(SceneObject& object, const std::string& na
     for (Component* c : object.GetComponentsInChildren<Component>(true)) {
         auto* source = dynamic_cast<AnimationClipSource*>(c);
         if (!source) continue;
+        source->PrepareClipTargets();
         std::vector<FoundClip> own;
         for (const auto& clip : source->clips())
             if (clip) own.push_back({clip, &c->gameObject()});

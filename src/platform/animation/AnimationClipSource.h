@@ -16,6 +16,9 @@ public:
     virtual ~AnimationClipSource() = default;
     // The clips; their curve paths start at the object holding the source.
     virtual const std::vector<std::shared_ptr<AnimationClip>>& clips() const = 0;
+    // Makes the objects the clips animate, if they are not there yet (a model below an object
+    // that was never active has not built its tree). Called before clips are bound.
+    virtual void PrepareClipTargets() {}
 };
 
 struct FoundClip {

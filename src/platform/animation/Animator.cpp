@@ -123,8 +123,10 @@ void Animator::BindState(int layer, int state, bool retry) {
     run.clip = found.front().clip;
     for (const FoundClip& f : found) {
         run.bindings.push_back(mixer_.Bind(f.clip, *f.root));
-        for (const std::string& path : run.bindings.back().missing)
-            WarnOnce("clip \"" + f.clip->name() + "\" animates \"" + path + "\", which is not there");
+        const auto& missing = run.bindings.back().missing;
+        if (!missing.empty())
+            WarnOnce("clip \"" + f.clip->name() + "\" animates " + std::to_string(missing.size()) + " object(s) not found below " +
+                     f.root->name() + " (first \"" + missing.front() + "\")");
     }
     run.length = run.clip->length > 0 ? run.clip->length : 1;
     run.loop = s.loop.value_or(run.clip->isLooping());

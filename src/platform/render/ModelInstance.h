@@ -27,6 +27,7 @@ public:
     SceneObject* NodeObject(int node) const;
 
     const std::vector<std::shared_ptr<AnimationClip>>& clips() const override;
+    void PrepareClipTargets() override { Build(); }
     // Clips of a tree built by Model::Instantiate (no model asset at hand there).
     void AdoptClips(std::vector<std::shared_ptr<AnimationClip>> clips) { adopted_ = std::move(clips); }
 

@@ -6,6 +6,7 @@
 #include "platform/animation/Animation.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
+#include "platform/log/Log.h"
 #include "platform/render/Model.h"
 #include "platform/render/ModelImporter.h"
 #include "platform/render/ModelInstance.h"
@@ -152,6 +153,32 @@ TEST_F(SkinnedModelTest, ModelClipsPlayThroughAnimatorAndAnimation) {
     EXPECT_FLOAT_EQ(arm.lower->localPosition().y, 0) << "a step key holds until its time";
     engine.RunFrames(2);
     EXPECT_FLOAT_EQ(arm.lower->localPosition().y, 0.5f);
+}
+
+TEST_F(SkinnedModelTest, AModelUnderAnObjectNeverActiveIsBuiltAndPosedToo) {
+    auto model = LoadArm();
+    ASSERT_TRUE(model);
+    SceneObject* dino = SceneObject::Create("dino");
+    SceneObject* body = SceneObject::Create("body");
+    SceneObject* skele = SceneObject::Create("skele");
+    body->transform().SetParent(&dino->transform(), false);
+    skele->transform().SetParent(&dino->transform(), false);
+    skele->SetActive(false);  // hidden before its model wakes: its tree is not built yet
+    body->AddComponent<ModelInstance>()->model = model;
+    skele->AddComponent<ModelInstance>()->model = model;
+    ASSERT_FALSE(skele->FindChild("Arm/Root/Upper"));
+    ScopedLogCapture log;
+    auto* animator = dino->AddComponent<Animator>();
+    std::string error;
+    animator->controller = AnimatorController::FromJson(
+        nlohmann::json::parse(R"({"layers": [{"states": [{"name": "bend", "clip": "bend"}]}]})"), "arm", error);
+    engine.RunFrames(61);
+    for (SceneObject* m : {body, skele}) {
+        SceneObject* upper = m->FindChild("Arm/Root/Upper");
+        ASSERT_TRUE(upper) << m->name();
+        EXPECT_NEAR(Quaternion::Angle(upper->transform().localRotation(), Quaternion::Euler(0, 0, 90)), 0, 0.05f) << m->name();
+    }
+    EXPECT_TRUE(log->Texts(LogLevel::Warning).empty());
 }
 
 class SkinnedRenderTest : public RenderTest {};
