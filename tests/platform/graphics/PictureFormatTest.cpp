@@ -55,7 +55,9 @@ TEST(PictureFormatTest, OnlyPngAndJpegOfAnAllowedSizePass) {
         std::string error;
         auto header = ReadPictureHeader(c.bytes, &error);
         EXPECT_EQ(header.has_value(), c.ok) << error;
-        if (!c.ok) EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        if (!c.ok) {
+            EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        }
     }
     EXPECT_EQ(ReadPictureHeader(Jpeg(640, 480))->format, PictureFormat::Jpeg);
     EXPECT_EQ(ReadPictureHeader(Jpeg(640, 480))->width, 640);
