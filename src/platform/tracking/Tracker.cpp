@@ -26,6 +26,7 @@ constexpr int kMaxCopies = 3;
 constexpr int kMaxMatchDistance = 64;  // of 256 bits
 constexpr int kRunnerUpMargin = 6;
 constexpr double kMinShareInFrameToFind = 0.5;
+constexpr double kMinTiltForLensDeg = 25;  // a card seen more squarely says too little about the lens
 // Clustering bins: wide enough for a card at 60 degrees, whose patches turn and shrink unevenly.
 constexpr int kTurnBins = 8;                  // of 45 degrees
 constexpr float kScaleBinsPerOctave = 1.5f;
@@ -234,6 +235,11 @@ void Tracker::SetDatabase(std::shared_ptr<const ReferenceDatabase> database) {
 }
 
 void Tracker::Reset() { instances_.clear(); }
+
+void Tracker::ForgetLens() {
+    focalSamples_.clear();
+    focalEstimate_ = 0;
+}
 
 const std::vector<cv::Mat>& Tracker::PicturePyramid(int target) {
     auto& levels = picturePyramids_[std::size_t(target)];
@@ -497,7 +503,7 @@ void Tracker::AddFramePoints(Instance& inst, FrameContext& ctx, const CardCorner
     }
 }
 
-void Tracker::Publish(Instance& inst, const FrameContext& ctx) {
+bool Tracker::Publish(Instance& inst, const FrameContext& ctx, bool first) {
     const ReferenceTarget& t = database_->Targets()[std::size_t(inst.target)];
     CardCorners raw = MapCorners(inst.h, t.pictureSize);
     double ts = ctx.frame->timestamp;
@@ -505,7 +511,38 @@ void Tracker::Publish(Instance& inst, const FrameContext& ctx) {
         inst.filtered[std::size_t(i)].x = float(inst.filters[std::size_t(2 * i)].Filter(raw[std::size_t(i)].x, ts));
         inst.filtered[std::size_t(i)].y = float(inst.filters[std::size_t(2 * i + 1)].Filter(raw[std::size_t(i)].y, ts));
     }
-    if (auto pose = SolveCardPose(inst.filtered, ctx.intrinsics, t.physicalWidth, t.physicalHeight)) inst.pose = *pose;
+    // A card found is posed under the lens that fits it best. While it moves, the filtered
+    // corners lag and fit no lens exactly, so it stays with the camera's lens (measured, once
+    // known) as long as the pose check passes under it.
+    std::optional<LensPose> fit;
+    if (!first) {
+        if (auto pose = SolveCardPose(inst.filtered, ctx.intrinsics, t.physicalWidth, t.physicalHeight))
+            fit = LensPose{*pose, ctx.intrinsics.fx, 0};
+    }
+    if (!fit) fit = SolveCardPoseAnyLens(inst.filtered, ctx.intrinsics, t.physicalWidth, t.physicalHeight,
+                                         options_.minFieldOfViewDeg, options_.maxFieldOfViewDeg);
+    if (!fit) return false;
+    inst.pose = fit->pose;
+    // Only a card seen at a slant tells the lens; one seen squarely fits any focal length. The
+    // unfiltered corners keep the card's true shape while it moves (the filter lags).
+    if (CardTiltDeg(fit->pose) >= kMinTiltForLensDeg) {
+        if (auto f = EstimateFocalLength(raw, ctx.intrinsics, t.physicalWidth, t.physicalHeight)) AddFocalSample(*f);
+    }
+    return true;
+}
+
+void Tracker::AddFocalSample(double focal) {
+    const double longest = 0.5 * frameSize_.width / std::tan(0.5 * options_.minFieldOfViewDeg * CV_PI / 180.0);
+    const double shortest = 0.5 * frameSize_.width / std::tan(0.5 * options_.maxFieldOfViewDeg * CV_PI / 180.0);
+    if (!(focal >= shortest && focal <= longest)) return;
+    constexpr std::size_t kKept = 61;
+    focalSamples_.push_back(focal);
+    if (focalSamples_.size() > kKept) focalSamples_.erase(focalSamples_.begin());
+    if (int(focalSamples_.size()) < options_.focalSamplesToUse) return;
+    // The median shrugs off the views whose corners were off.
+    std::vector<double> sorted = focalSamples_;
+    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
+    focalEstimate_ = sorted[sorted.size() / 2];
 }
 
 TrackingEvent Tracker::MakeEvent(TrackingEventType type, const Instance& inst, const FrameContext& ctx) const {
@@ -617,7 +654,9 @@ void Tracker::Detect(FrameContext& ctx, std::vector<TrackingEvent>& events, Trac
             cv::Matx33d h(hm);
             CardCorners q = MapCorners(h, t.pictureSize);
             if (!QuadIsSane(q, frameSize, options_.minCoverage * frameArea)) break;
-            if (!SolveCardPose(q, ctx.intrinsics, t.physicalWidth, t.physicalHeight)) break;
+            if (!SolveCardPoseAnyLens(q, ctx.intrinsics, t.physicalWidth, t.physicalHeight, options_.minFieldOfViewDeg,
+                                      options_.maxFieldOfViewDeg))
+                break;
 
             // Two cards cannot lie in one place: a candidate over a card already tracked (this one
             // or another) is that card seen again, or a look-alike of it.
@@ -668,7 +707,7 @@ void Tracker::Detect(FrameContext& ctx, std::vector<TrackingEvent>& events, Trac
             inst->id = nextId_++;
             inst->framesTracked = 1;
             for (auto& f : inst->filters) f = OneEuroFilter(options_.filter);
-            Publish(*inst, ctx);
+            if (!Publish(*inst, ctx, true)) break;  // a card is never reported without a pose
             events.push_back(MakeEvent(TrackingEventType::Found, *inst, ctx));
             instances_.push_back(std::move(inst));
         }
@@ -688,18 +727,21 @@ TrackerResult Tracker::Process(const CameraFrame& frame) {
                          : CameraIntrinsics::FromFieldOfView(ctx.grey.cols, ctx.grey.rows, options_.defaultFieldOfViewDeg);
 
     if (ctx.grey.size() != frameSize_) {
-        // Keyframes of another size cannot be followed into this one.
+        // Keyframes of another size cannot be followed into this one, nor does the lens carry over.
         for (const auto& inst : instances_) result.events.push_back(MakeEvent(TrackingEventType::Lost, *inst, ctx));
         instances_.clear();
         frameSize_ = ctx.grey.size();
+        ForgetLens();
     }
+    if (focalEstimate_ > 0) ctx.intrinsics.fx = ctx.intrinsics.fy = focalEstimate_;
+    result.stats.focalPx = ctx.intrinsics.fx;
 
     for (auto it = instances_.begin(); it != instances_.end();) {
         Instance& inst = **it;
         if (Follow(inst, ctx)) {
             inst.misses = 0;
             ++inst.framesTracked;
-            Publish(inst, ctx);
+            Publish(inst, ctx, false);
             result.events.push_back(MakeEvent(TrackingEventType::Updated, inst, ctx));
             ++it;
         } else if (++inst.misses >= options_.lostAfterMisses) {

@@ -30,6 +30,9 @@ struct TrackerOptions {
     double minTrackAppearance = 0.15;    // ... of a tracked card
     double minCoverage = 0.004;          // smallest card (share of the frame) worth reporting
     double defaultFieldOfViewDeg = 60;   // when the frame carries no intrinsics
+    double minFieldOfViewDeg = 15;       // lenses a card's pose may be fitted under (a range that
+    double maxFieldOfViewDeg = 120;      // is not one, e.g. min > max, means the frame's lens only)
+    int focalSamplesToUse = 5;           // tilted views of cards before the lens estimate is used
     OneEuroFilter::Params filter{1.5, 0.3, 1.0};
 };
 
@@ -58,6 +61,12 @@ public:
 
     const TrackerOptions& Options() const { return options_; }
 
+    // The camera's focal length in pixels as measured from the cards tracked so far (the median
+    // of the recent views that fix it); 0 until enough cards were seen tilted.
+    double FocalLengthEstimate() const { return focalEstimate_; }
+    // Starts the lens estimate over (another camera); poses follow the frames' intrinsics again.
+    void ForgetLens();
+
 private:
     struct Instance;
     struct FrameContext;
@@ -66,7 +75,9 @@ private:
     bool Refine(Instance& inst, FrameContext& ctx, const cv::Matx33d& estimate);
     void AddFramePoints(Instance& inst, FrameContext& ctx, const CardCorners& quad);
     double Appearance(const Instance& inst, FrameContext& ctx, const cv::Matx33d& h) const;
-    void Publish(Instance& inst, const FrameContext& ctx);
+    // Filters the corners and solves the pose; false when no lens gives one (the last pose stays).
+    bool Publish(Instance& inst, const FrameContext& ctx, bool first);
+    void AddFocalSample(double focal);
     TrackingEvent MakeEvent(TrackingEventType type, const Instance& inst, const FrameContext& ctx) const;
     const std::vector<cv::Mat>& PicturePyramid(int target);
 
@@ -79,6 +90,8 @@ private:
     int framesSinceDetection_ = 1 << 20;
     double detectCostMs_ = 15;
     cv::Size frameSize_;
+    std::vector<double> focalSamples_;   // recent estimates, oldest first
+    double focalEstimate_ = 0;
 };
 
 }  // namespace platform

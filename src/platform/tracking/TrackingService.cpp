@@ -162,6 +162,7 @@ TrackingFrameStats TrackingService::ProcessFrame(const CameraFrame& frame) {
 void TrackingService::StartWorker(std::unique_ptr<CameraSource> camera) {
     StopWorker();
     if (!camera || !started_) return;
+    tracker_.ForgetLens();  // another camera, perhaps another lens
     {
         std::lock_guard lock(stopMutex_);
         stopRequested_ = false;

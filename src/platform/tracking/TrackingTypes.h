@@ -55,6 +55,7 @@ struct TrackingFrameStats {
     int features = 0;        // detected in the frame (when detection ran)
     int candidates = 0;      // cards that went to geometric verification
     int tracked = 0;         // instances after this frame
+    double focalPx = 0;      // the lens the poses were solved under (focal length, pixels)
 };
 
 }  // namespace platform

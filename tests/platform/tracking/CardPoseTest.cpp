@@ -1,4 +1,7 @@
 #include <cmath>
+#include <vector>
+
+#include <opencv2/calib3d.hpp>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,77 @@ CardCorners FacingCorners(const CameraIntrinsics& k, double distance, double dx,
     return {project(-w, -h), project(w, -h), project(w, h), project(-w, h)};
 }
 
+// The card 0.4 m ahead, tilted by `tiltDeg` about an axis in its plane at `axisDeg`, through
+// the lens `k`; the true pose in `truth`.
+CardCorners TiltedCorners(const CameraIntrinsics& k, double tiltDeg, double axisDeg, double dx, CardPose& truth) {
+    const double w = 0.063 / 2, h = 0.088 / 2;
+    std::vector<cv::Point3f> object = {{float(-w), float(-h), 0}, {float(w), float(-h), 0}, {float(w), float(h), 0}, {float(-w), float(h), 0}};
+    const double a = axisDeg * CV_PI / 180, t = tiltDeg * CV_PI / 180;
+    cv::Vec3d rvec(std::cos(a) * t, std::sin(a) * t, 0);
+    cv::Vec3d tvec(dx, 0.01, 0.4);
+    std::vector<cv::Point2f> image;
+    cv::projectPoints(object, rvec, tvec, cv::Mat(k.Matrix()), cv::noArray(), image);
+    cv::Matx33d r;
+    cv::Rodrigues(rvec, r);
+    truth = CardPoseFromOpenCv(r, tvec);
+    return {image[0], image[1], image[2], image[3]};
+}
+
+double Distance(const CardPose& a, const CardPose& b) {
+    double sum = 0;
+    for (int i = 0; i < 3; ++i) sum += std::pow(double(a.position[std::size_t(i)]) - b.position[std::size_t(i)], 2);
+    return std::sqrt(sum);
+}
+
 }  // namespace
+
+TEST(CardPose, AnyLensFitsCardsSeenThroughOtherLenses) {
+    // The camera is configured for 60 degrees; the pictures come through other lenses.
+    const auto configured = CameraIntrinsics::FromFieldOfView(640, 480, 60);
+    struct Case {
+        double fovDeg, tiltDeg, axisDeg, dx;
+    };
+    for (const Case& c : {Case{30, 45, 0, 0.0}, Case{30, 60, 70, 0.01}, Case{95, 40, 20, -0.05}, Case{95, 55, 100, 0.03},
+                          Case{60, 50, 30, 0.02}, Case{120, 35, 0, 0.0}, Case{18, 50, 45, 0.0}}) {
+        SCOPED_TRACE("lens " + std::to_string(int(c.fovDeg)) + " deg, tilt " + std::to_string(int(c.tiltDeg)));
+        const auto lens = CameraIntrinsics::FromFieldOfView(640, 480, c.fovDeg);
+        CardPose truth;
+        CardCorners corners = TiltedCorners(lens, c.tiltDeg, c.axisDeg, c.dx, truth);
+        auto fit = SolveCardPoseAnyLens(corners, configured, 0.063, 0.088);
+        ASSERT_TRUE(fit.has_value());
+        EXPECT_NEAR(fit->focalPx, lens.fx, 0.02 * lens.fx);
+        EXPECT_LT(fit->errorPx, 0.5);
+        EXPECT_LT(Distance(fit->pose, truth), 0.02 * 0.4);
+        EXPECT_NEAR(CardTiltDeg(fit->pose), CardTiltDeg(truth), 2.0);
+        auto focal = EstimateFocalLength(corners, configured, 0.063, 0.088);
+        ASSERT_TRUE(focal.has_value());
+        EXPECT_NEAR(*focal, lens.fx, 0.005 * lens.fx);
+    }
+}
+
+TEST(CardPose, AnyLensKeepsTheGivenLensWhenItFitsAndRefusesNonRectangles) {
+    const auto k = CameraIntrinsics::FromFieldOfView(640, 480, 60);
+    // A card seen squarely fits every lens: the given one is kept, and the view says nothing
+    // about the focal length.
+    CardCorners facing = FacingCorners(k, 0.4, 0.01, 0);
+    auto fit = SolveCardPoseAnyLens(facing, k, 0.063, 0.088);
+    ASSERT_TRUE(fit.has_value());
+    EXPECT_DOUBLE_EQ(fit->focalPx, k.fx);
+    EXPECT_NEAR(fit->pose.position[2], 0.4, 1e-3);
+    EXPECT_NEAR(CardTiltDeg(fit->pose), std::atan2(0.01, 0.4) * 180 / CV_PI, 0.1);  // seen a little from the side
+    EXPECT_FALSE(EstimateFocalLength(facing, k, 0.063, 0.088).has_value());
+
+    // Outlines that no card in front of any lens makes: the corners in crossed order, an
+    // outline caved in at one corner, a point.
+    const CardCorners crossed = {facing[0], facing[2], facing[1], facing[3]};
+    const CardCorners dart = {cv::Point2f(250, 150), cv::Point2f(390, 150), cv::Point2f(320, 200), cv::Point2f(320, 380)};
+    const CardCorners point = {cv::Point2f(10, 10), cv::Point2f(10, 10), cv::Point2f(10, 10), cv::Point2f(10, 10)};
+    for (const CardCorners& q : {crossed, dart, point}) {
+        auto bad = SolveCardPoseAnyLens(q, k, 0.063, 0.088);
+        EXPECT_FALSE(bad.has_value()) << "outline at " << q[0].x << "," << q[0].y;
+    }
+    EXPECT_FALSE(SolveCardPoseAnyLens(facing, CameraIntrinsics{}, 0.063, 0.088).has_value());
+}
 
 TEST(CardPose, UprightFacingCardIsMinusNinetyAboutX) {
     const auto k = CameraIntrinsics::FromFieldOfView(640, 480, 60);

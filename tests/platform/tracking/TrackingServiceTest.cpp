@@ -179,6 +179,56 @@ TEST(TrackingService, EightCardsAtOnce) {
     EXPECT_EQ(matched.size(), 8u);
 }
 
+TEST(TrackingService, CardsThroughAnUnknownLensAreFoundAndTheLensLearnt) {
+    // The frames say 60 degrees (the configured default); the lens is another.
+    TempDir cache;
+    for (double fov : {30.0, 95.0}) {
+        SCOPED_TRACE("lens " + std::to_string(int(fov)) + " deg");
+        auto service = StartedService(cache.Path());
+        SyntheticCard card = StillCard(1, 0.5, 0.5, 0.18, 45, 0, 0, 30);
+        SyntheticKey turned = card.keys.back();
+        turned.frame = 30;
+        turned.tiltDeg = 35;
+        turned.tiltAxisDeg = 100;
+        card.keys.back() = turned;
+        SyntheticScenario scenario = Scenario(34, {card});
+        scenario.fieldOfViewDeg = fov;
+        SyntheticCamera camera(CardPictures(), DeskPictures(), scenario);
+        const double trueFocal = camera.Intrinsics().fx;
+        CameraFrame frame;
+        int found = 0;
+        bool lastPoseChecked = false;
+        while (camera.Read(frame)) {
+            frame.intrinsics = CameraIntrinsics::FromFieldOfView(frame.image.cols, frame.image.rows, 60);
+            service->ProcessFrame(frame);
+            const SyntheticTruth& t = camera.Truth()[0];
+            CardPose expected = CardPoseFromOpenCv(t.rotation, t.position);
+            for (const auto& e : service->PollEvents()) {
+                if (e.type == TrackingEventType::Found) {
+                    ++found;
+                    EXPECT_LE(e.frameIndex, 2);
+                    // The first pose is a real one: in front of the camera, where the card is.
+                    EXPECT_GT(e.pose.position[2], 0.5f * expected.position[2]);
+                    EXPECT_LT(e.pose.position[2], 1.5f * expected.position[2]);
+                    EXPECT_LT(AngleBetween(e.pose, expected), 10.0);
+                }
+                if (e.type == TrackingEventType::Updated && e.frameIndex == 29) {
+                    // By now the lens is known and the pose is right.
+                    lastPoseChecked = true;
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_NEAR(e.pose.position[std::size_t(k)], expected.position[std::size_t(k)], 0.03 * expected.position[2]);
+                    EXPECT_LT(AngleBetween(e.pose, expected), 4.0);
+                }
+            }
+            if (frame.index == 29) {
+                EXPECT_NEAR(service->LastStats().focalPx, trueFocal, 0.05 * trueFocal);
+            }
+        }
+        EXPECT_EQ(found, 1);
+        EXPECT_TRUE(lastPoseChecked);
+    }
+}
+
 TEST(TrackingService, CardFreeFramesProduceNothing) {
     auto service = StartedService();
     for (int background : {0, 1, 2, 3}) {
