@@ -18,6 +18,7 @@
 #include "platform/animation/AnimationMixer.h"
 #include "platform/animation/SkinnedMeshRenderer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/graphics/Bounds.h"
@@ -104,8 +105,8 @@ json Describe(const platform::Model& model, const std::string& file, platform::S
     for (int r : model.roots) {
         const std::string& text = model.nodes[static_cast<std::size_t>(r)].extras;
         if (text.empty()) continue;
-        auto e = json::parse(text, nullptr, false);
-        if (!e.is_discarded()) extras[model.nodes[static_cast<std::size_t>(r)].name] = std::move(e);
+        auto e = platform::ParseJson(text, nullptr, platform::JsonLimits{text.size(), 32});
+        if (e) extras[model.nodes[static_cast<std::size_t>(r)].name] = std::move(*e);
     }
     j["extras"] = std::move(extras);
     return j;

@@ -1,50 +1,24 @@
 #include "content/JsonRecord.h"
 
+#include "platform/core/JsonInput.h"
+
 namespace TesselKit::json_detail {
 namespace {
 
 // Replies and files come from outside; nesting this deep is no record of ours.
 constexpr int kMaxDepth = 64;
 
-// Depth of brackets outside strings; stops counting once past the limit.
-bool NestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > kMaxDepth) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 std::optional<Json> Parse(std::string_view text, std::string& error) {
-    if (NestsTooDeep(text)) {
-        error = "not a record: nested deeper than " + std::to_string(kMaxDepth) + " levels";
+    std::string why;
+    auto root = platform::ParseJson(text, &why, platform::JsonLimits{platform::JsonLimits{}.maxBytes, kMaxDepth});
+    if (!root) {
+        error = why.rfind("is ", 0) == 0 ? why.substr(3) : why;  // "not valid JSON (...)"
         return std::nullopt;
     }
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::exception& e) {
-        std::string detail = e.what();
-        if (const auto pos = detail.find("] "); pos != std::string::npos) detail.erase(0, pos + 2);
-        error = "not valid JSON (" + detail + ")";
-        return std::nullopt;
-    }
-    if (!root.is_object()) {
-        error = "expected a JSON object, got " + TypeName(root);
+    if (!root->is_object()) {
+        error = "expected a JSON object, got " + TypeName(*root);
         return std::nullopt;
     }
     return root;

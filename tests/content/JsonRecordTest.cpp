@@ -65,7 +65,8 @@ TEST(JsonRecordTest, ATextThatIsNotAJsonObjectIsAFailedRead) {
         {R"({"country": ["english"]} trailing)", "not valid JSON"},
         {"<html><body>502 Bad Gateway</body></html>", "not valid JSON"},
         {"{\"status\": \"\xff\xfe\"}", "not valid JSON"},  // not UTF-8
-        {std::string(100000, '[') + std::string(100000, ']'), "not a record: nested deeper than 64 levels"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nests deeper than 64 levels"},
+        {R"({"update": 1e400})", "holds a value out of range"},
     };
     for (const auto& [text, why] : cases) {
         std::string error;

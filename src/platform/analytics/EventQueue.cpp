@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/core/JsonInput.h"
+
 namespace platform {
 namespace {
 
@@ -126,7 +128,9 @@ bool IsBlank(std::string_view line) {
 
 nlohmann::json ParseLine(const std::string& line, bool oversize) {
     if (oversize) return nlohmann::json();
-    return nlohmann::json::parse(line, nullptr, false);
+    // A line that is not a bounded JSON value counts as a damaged line, like any other bad line.
+    auto j = ParseJson(line, nullptr, JsonLimits{line.size(), 32});
+    return j ? std::move(*j) : nlohmann::json(nlohmann::json::value_t::discarded);
 }
 
 void SyncFolder(const std::filesystem::path& folder) {

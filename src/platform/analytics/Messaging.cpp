@@ -13,6 +13,7 @@
 
 #include "platform/analytics/RegistrationToken.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonInput.h"
 #include "platform/core/Time.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/folders/Folders.h"
@@ -183,8 +184,10 @@ std::optional<PushMessage> Messaging::Parse(std::string_view text, std::string* 
         return std::nullopt;
     };
     if (text.size() > kMaxMessageBytes) return fail("larger than 64 KiB");
-    const nlohmann::json j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) return fail("not valid JSON");
+    std::string error;
+    const auto parsed = ParseJson(text, &error, JsonLimits{kMaxMessageBytes, 16});
+    if (!parsed) return fail(error.rfind("is ", 0) == 0 ? error.substr(3) : error);
+    const nlohmann::json& j = *parsed;
     if (!j.is_object()) return fail("not a JSON object");
     PushMessage m;
     const auto from = j.find("from");

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonInput.h"
 #include "platform/core/Resources.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/log/Log.h"
@@ -297,14 +298,14 @@ std::shared_ptr<AnimationClip> AnimationClip::LoadFile(const std::string& path, 
         error = path + ": " + why;
         return nullptr;
     }
-    auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        error = path + ": not valid JSON";
+    auto j = ParseJson(*text, &why, JsonLimits{kMaxClipBytes, 64});
+    if (!j) {
+        error = path + ": " + why;
         return nullptr;
     }
     std::string stem = std::filesystem::path(path).filename().string();
     if (auto p = stem.find('.'); p != std::string::npos) stem.resize(p);
-    auto clip = FromJson(j, stem, error);
+    auto clip = FromJson(*j, stem, error);
     if (!clip) error = path + ": " + error;
     return clip;
 }
@@ -322,10 +323,9 @@ void AnimationClip::RegisterLoader() {
     Resources::RegisterBytesLoader(typeid(AnimationClip), {".json"},
                                    [](const std::string& bytes, const std::string& name) -> std::shared_ptr<Asset> {
                                        std::string error;
-                                       auto j = nlohmann::json::parse(bytes, nullptr, false);
-                                       auto clip = j.is_discarded() ? nullptr : FromJson(j, name, error);
-                                       if (!clip) Log::Error("Animation clip not loaded: " + name + ": " +
-                                                             (j.is_discarded() ? std::string("not valid JSON") : error));
+                                       auto j = ParseJson(bytes, &error, JsonLimits{kMaxClipBytes, 64});
+                                       auto clip = j ? FromJson(*j, name, error) : nullptr;
+                                       if (!clip) Log::Error("Animation clip not loaded: " + name + ": " + error);
                                        return clip;
                                    });
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonInput.h"
 #include "platform/core/Resources.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/log/Log.h"
@@ -233,14 +234,14 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadFile(const std::stri
         error = path + ": " + why;
         return nullptr;
     }
-    auto j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        error = path + ": not valid JSON";
+    auto j = ParseJson(*text, &why, JsonLimits{kMaxControllerBytes, 64});
+    if (!j) {
+        error = path + ": " + why;
         return nullptr;
     }
     std::string stem = std::filesystem::path(path).filename().string();
     if (auto p = stem.find('.'); p != std::string::npos) stem.resize(p);
-    auto c = FromJson(j, stem, error);
+    auto c = FromJson(*j, stem, error);
     if (!c) error = path + ": " + error;
     return c;
 }
@@ -259,10 +260,9 @@ void AnimatorController::RegisterLoader() {
     Resources::RegisterBytesLoader(typeid(AnimatorController), {".json"},
                                    [](const std::string& bytes, const std::string& name) -> std::shared_ptr<Asset> {
                                        std::string error;
-                                       auto j = Json::parse(bytes, nullptr, false);
-                                       auto c = j.is_discarded() ? nullptr : FromJson(j, name, error);
-                                       if (!c) Log::Error("Animator controller not loaded: " + name + ": " +
-                                                          (j.is_discarded() ? std::string("not valid JSON") : error));
+                                       auto j = ParseJson(bytes, &error, JsonLimits{kMaxControllerBytes, 64});
+                                       auto c = j ? FromJson(*j, name, error) : nullptr;
+                                       if (!c) Log::Error("Animator controller not loaded: " + name + ": " + error);
                                        return c;
                                    });
 }

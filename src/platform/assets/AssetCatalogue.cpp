@@ -88,7 +88,6 @@ void CatalogueOperation::OnCompleted(std::function<void(CatalogueOperation&)> ca
 
 bool AssetCatalogue::Load(const std::string& path) {
     auto& s = State();
-    s.entries.clear();
     s.loaded = true;
     nlohmann::json j;
     try {
@@ -101,6 +100,8 @@ bool AssetCatalogue::Load(const std::string& path) {
         Log::Error("asset catalogue " + path + ": needs an \"entries\" object");
         return false;
     }
+    // A catalogue that cannot be read leaves the one in use alone.
+    decltype(s.entries) entries;
     for (auto it = j["entries"].begin(); it != j["entries"].end(); ++it) {
         const auto& v = it.value();
         Entry e;
@@ -116,8 +117,9 @@ bool AssetCatalogue::Load(const std::string& path) {
             Log::Error("asset catalogue " + path + ": entry \"" + it.key() + "\" names no template");
             continue;
         }
-        s.entries[it.key()] = e;
+        entries[it.key()] = e;
     }
+    s.entries = std::move(entries);
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Resources.h"
 
 namespace platform {
 
@@ -196,6 +197,8 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset,
         }
         if (!j.is_string()) ThrowFieldError("an asset reference (\"res:...\" or \"stream:...\")", j);
         if (!ctx.loadAsset) throw FieldError("assets cannot be loaded here");
+        if (!Resources::IsConfinedReference(j.get<std::string>()))
+            throw FieldError("asset \"" + j.get<std::string>() + "\" is outside the content folder");
         auto asset = ctx.loadAsset(j.get<std::string>(), typeid(T));
         auto typed = std::dynamic_pointer_cast<T>(asset);
         if (!typed) throw FieldError("asset \"" + j.get<std::string>() + "\" not found or of the wrong type");

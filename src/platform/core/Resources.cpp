@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/core/JsonInput.h"
 #include "platform/core/SceneFile.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/folders/Folders.h"
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxTextBytes = 64u << 20;
+constexpr int kMaxTemplateDepth = 256;  // as deep as a scene file may nest
 
 struct LoaderEntry {
     std::vector<std::string> extensions;
@@ -65,12 +67,13 @@ void RegisterBuiltins(ResourceState& s) {
                                             }});
     s.bytesLoaders.emplace(std::type_index(typeid(Template)),
                            BytesLoaderEntry{{".prefab"}, [](const std::string& bytes, const std::string& name) -> std::shared_ptr<Asset> {
-                                                auto j = nlohmann::json::parse(bytes, nullptr, false);
-                                                if (j.is_discarded() || !j.is_object()) {
-                                                    Log::Error("template " + name + " is not a JSON object");
+                                                std::string why;
+                                                auto j = ParseJson(bytes, &why, JsonLimits{kMaxTextBytes, kMaxTemplateDepth});
+                                                if (!j || !j->is_object()) {
+                                                    Log::Error("template " + name + (j ? " is not a JSON object" : " " + why));
                                                     return nullptr;
                                                 }
-                                                return std::make_shared<Template>(std::move(j), name);
+                                                return std::make_shared<Template>(std::move(*j), name);
                                             }});
     auto textureFromBytes = [](const std::string& bytes, const std::string&) -> std::shared_ptr<Asset> {
         auto t = std::make_shared<Texture2D>(0, 0);
@@ -164,6 +167,12 @@ std::vector<std::shared_ptr<Asset>> Resources::LoadAllTyped(const std::string& f
     for (auto& n : names)
         if (auto a = LoadTyped(folder.empty() ? n : folder + "/" + n, type, false)) out.push_back(std::move(a));
     return out;
+}
+
+bool Resources::IsConfinedReference(const std::string& text) {
+    if (text.rfind("res:", 0) == 0) return IsSafeRelativePath(std::string_view(text).substr(4));
+    if (text.rfind("stream:", 0) == 0) return IsSafeRelativePath(std::string_view(text).substr(7));
+    return true;
 }
 
 std::shared_ptr<Asset> Resources::LoadByReference(const std::string& text, const std::type_info& wanted) {

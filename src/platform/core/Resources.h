@@ -35,6 +35,8 @@ public:
     }
     // Scene-file asset texts: "res:Path" or "stream:Path".
     static std::shared_ptr<Asset> LoadByReference(const std::string& text, const std::type_info& wanted);
+    // False when a "res:" or "stream:" text would leave its folder ("res:../x", "res:/etc/x").
+    static bool IsConfinedReference(const std::string& text);
 
     // Engine modules register how their asset types are read (".png" textures, ".ogg" clips).
     static void RegisterLoader(std::type_index type, std::vector<std::string> extensions, Loader loader);

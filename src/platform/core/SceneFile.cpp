@@ -78,6 +78,7 @@ std::unique_ptr<SceneObject> BuildTree(const json& j, LoadContext& ctx, const st
 std::unique_ptr<SceneObject> BuildFromTemplate(const json& j, LoadContext& ctx, const std::string& parentPath) {
     const std::string ref = j["template"].is_string() ? j["template"].get<std::string>() : std::string();
     if (ref.empty()) Fail(ctx, "\"template\" must be a string");
+    if (!Resources::IsConfinedReference(ref)) Fail(ctx, "template \"" + ref + "\" is outside the content folder");
     auto tmpl = std::dynamic_pointer_cast<Template>(ctx.loadAsset ? ctx.loadAsset(ref, typeid(Template)) : nullptr);
     if (!tmpl) Fail(ctx, "template \"" + ref + "\" not found");
     std::unique_ptr<SceneObject> o;

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneObject.h"
+#include "platform/folders/FileUtil.h"
 #include "platform/folders/Folders.h"
 #include "platform/log/Log.h"
 
@@ -21,8 +22,6 @@ SceneManager::SceneManager() = default;
 SceneManager::~SceneManager() { UnloadAll(); }
 
 bool SceneManager::LoadIndex(const std::string& scenesDir) {
-    scenesDir_ = scenesDir;
-    index_.clear();
     nlohmann::json j;
     try {
         j = SceneFile::ReadJson((fs::path(scenesDir) / "index.json").string());
@@ -49,8 +48,16 @@ bool SceneManager::LoadIndex(const std::string& scenesDir) {
                        " needs a name");
             return false;
         }
+        // The index names files under the scenes folder, never beside or above it.
+        if (!IsSafeRelativePath(entry.file)) {
+            Log::Error("scene index " + scenesDir + "/index.json: entry " + std::to_string(entries.size()) +
+                       " names \"" + entry.file + "\", which is outside the scenes folder");
+            return false;
+        }
         entries.push_back(entry);
     }
+    // Only a good index replaces the one in use.
+    scenesDir_ = scenesDir;
     index_ = std::move(entries);
     return true;
 }

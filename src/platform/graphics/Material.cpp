@@ -1,5 +1,6 @@
 #include "platform/graphics/Material.h"
 
+#include "platform/core/JsonInput.h"
 #include "platform/core/MathFields.h"
 #include "platform/core/Resources.h"
 #include "platform/folders/FileUtil.h"
@@ -130,13 +131,13 @@ void RegisterMaterialLoader() {
             Log::Error("material " + path + ": cannot be read");
             return nullptr;
         }
-        nlohmann::json j = nlohmann::json::parse(*bytes, nullptr, false);
-        if (j.is_discarded()) {
-            Log::Error("material " + path + ": not valid JSON");
+        std::string error;
+        auto j = ParseJson(*bytes, &error, JsonLimits{kMaxMaterialBytes, 32});
+        if (!j) {
+            Log::Error("material " + path + ": " + error);
             return nullptr;
         }
-        std::string error;
-        auto m = Material::FromJson(j, error);
+        auto m = Material::FromJson(*j, error);
         if (!m) Log::Error("material " + path + ": " + error);
         return m;
     });

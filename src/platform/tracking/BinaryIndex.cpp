@@ -20,6 +20,39 @@ inline int Hamming4(const std::uint64_t* a, const std::uint64_t* b) {
            __builtin_popcountll(a[3] ^ b[3]);
 }
 
+// Distances of a batch of entries to one query. Built twice on x86-64, with and without the
+// popcount instruction, and picked once for the CPU (an indirect call per batch, not per entry).
+using DistanceBatch = void (*)(const std::uint64_t* q, const std::uint64_t* data, const std::uint32_t* entries, int n,
+                               int* out);
+
+void DistancesPlain(const std::uint64_t* q, const std::uint64_t* data, const std::uint32_t* entries, int n, int* out) {
+    for (int i = 0; i < n; ++i) out[i] = Hamming4(q, &data[std::size_t(entries[i]) * 4]);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("popcnt"))) void DistancesPopcnt(const std::uint64_t* q, const std::uint64_t* data,
+                                                        const std::uint32_t* entries, int n, int* out) {
+    for (int i = 0; i < n; ++i) {
+        const std::uint64_t* d = &data[std::size_t(entries[i]) * 4];
+        out[i] = __builtin_popcountll(q[0] ^ d[0]) + __builtin_popcountll(q[1] ^ d[1]) +
+                 __builtin_popcountll(q[2] ^ d[2]) + __builtin_popcountll(q[3] ^ d[3]);
+    }
+}
+#endif
+
+DistanceBatch PickDistances() {
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("popcnt")) return DistancesPopcnt;
+#endif
+    return DistancesPlain;
+}
+
+DistanceBatch Distances() {
+    static const DistanceBatch pick = PickDistances();
+    return pick;
+}
+
 // Keeps the k best distinct entries, closest first.
 inline void Offer(BinaryIndex::Match* best, int k, int index, int distance) {
     if (distance >= best[k - 1].distance) return;
@@ -35,20 +68,14 @@ inline void Offer(BinaryIndex::Match* best, int k, int index, int distance) {
 
 }  // namespace
 
-// clang 14 leaves cloned members undefined at link time, so the clones are GCC's only.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define KESTREL_POPCNT_CLONES 1
-#else
-#define KESTREL_POPCNT_CLONES 0
-#endif
-#if KESTREL_POPCNT_CLONES
-__attribute__((target_clones("popcnt", "default")))
-#endif
 int BinaryIndex::Distance(const std::uint8_t* a, const std::uint8_t* b) {
     std::uint64_t wa[4], wb[4];
     std::memcpy(wa, a, 32);
     std::memcpy(wb, b, 32);
-    return Hamming4(wa, wb);
+    const std::uint32_t first = 0;
+    int d = 0;
+    Distances()(wa, wb, &first, 1, &d);
+    return d;
 }
 
 BinaryIndex::Params BinaryIndex::ParamsFor(int entries) {
@@ -104,10 +131,6 @@ void BinaryIndex::Build(const cv::Mat& descriptors, const Params& params) {
     }
 }
 
-// Built twice, with and without the popcount instruction; the loader picks one for the CPU.
-#if KESTREL_POPCNT_CLONES
-__attribute__((target_clones("popcnt", "default")))
-#endif
 void BinaryIndex::Query(const std::uint8_t* descriptor, int maxDistance, Match* out, int k) const {
     k = std::clamp(k, 1, 4);
     for (int i = 0; i < k; ++i) out[i] = Match{-1, maxDistance + 1};
@@ -130,8 +153,11 @@ void BinaryIndex::Query(const std::uint8_t* descriptor, int maxDistance, Match* 
     constexpr int kBatch = 64;
     std::uint32_t batch[kBatch];
     int n = 0;
+    int distances[kBatch];
+    const DistanceBatch distancesOf = Distances();
     auto flush = [&]() {
-        for (int i = 0; i < n; ++i) Offer(out, k, int(batch[i]), Hamming4(q, &data_[std::size_t(batch[i]) * 4]));
+        distancesOf(q, data_.data(), batch, n, distances);
+        for (int i = 0; i < n; ++i) Offer(out, k, int(batch[i]), distances[i]);
         n = 0;
     };
     for (int t = 0; t < tables; ++t) {

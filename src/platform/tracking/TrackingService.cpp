@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <opencv2/imgcodecs.hpp>
 
+#include "platform/core/JsonInput.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
@@ -93,8 +94,10 @@ int TrackingService::AddTargetsFromFolder(const fs::path& dir, double defaultWid
     fs::path sizesFile = dir / "targets.json";
     if (fs::exists(sizesFile, ec)) {
         auto text = ReadFile(sizesFile, 1u << 20);
-        if (text) sizes = nlohmann::json::parse(*text, nullptr, false);
-        if (!text || sizes.is_discarded() || !sizes.is_object()) {
+        std::optional<nlohmann::json> parsed;
+        if (text) parsed = ParseJson(*text, nullptr, JsonLimits{1u << 20, 16});
+        if (parsed) sizes = std::move(*parsed);
+        if (!parsed || !sizes.is_object()) {
             Log::Warning("Card sizes file is not valid JSON, using the default size: " + sizesFile.string());
             sizes = nlohmann::json::object();
         }

@@ -118,6 +118,8 @@ TEST_F(MessagingTest, MalformedFilesAreMovedAsideWithAnErrorLineAndNeverDelivere
         {"datalist.json", R"({"from": "x", "data": [1]})", "\"data\" must be an object"},
         {"datanum.json", R"({"from": "x", "data": {"k": 1}})", "\"data\" value of \"k\" must be a string"},
         {"utf8.json", "{\"from\": \"\xff\"}", "not valid JSON"},
+        {"deep.json", R"({"from": "x", "data": )" + std::string(30000, '[') + std::string(30000, ']') + "}", "nests deeper"},
+        {"range.json", R"({"from": "x", "n": 1e400})", "out of range"},
         {"huge.json", R"({"from": "x", "pad": ")" + std::string(Messaging::kMaxMessageBytes, 'p') + "\"}", "larger than"},
     };
     for (const auto& c : cases) WriteText(Inbox() / c.name, c.content);

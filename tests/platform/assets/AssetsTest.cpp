@@ -149,6 +149,29 @@ TEST_F(AssetsTest, FailuresCarryAnErrorText) {
     EXPECT_FALSE(AssetCatalogue::HasKey("Pack_nothing"));
 }
 
+TEST_F(AssetsTest, ACatalogueThatCannotBeReadLeavesTheOneInUse) {
+    ASSERT_TRUE(AssetCatalogue::HasKey("Pack_short"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"entries": )" + std::string(100000, '[') + std::string(100000, ']') + "}", "nests deeper"},
+        {R"({"entries": {"Pack_x": "res:x"}, "n": 1e400})", "out of range"},
+        {R"({"entries": 3})", "needs an \"entries\" object"},
+        {"", "not valid JSON"},
+    };
+    const std::string path = kContent + "/bad_catalogue.json";
+    for (const auto& [text, why] : cases) {
+        SCOPED_TRACE(why);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        ScopedLogCapture log;
+        EXPECT_FALSE(AssetCatalogue::Load(path));
+        auto errors = log->Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(why), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("bad_catalogue.json"), std::string::npos) << errors[0];
+        EXPECT_TRUE(AssetCatalogue::HasKey("Pack_short")) << "the catalogue in use stays";
+        EXPECT_FALSE(AssetCatalogue::HasKey("Pack_x"));
+    }
+}
+
 TEST_F(AssetsTest, BundledTemplateThroughTheCatalogue) {
     auto op = AssetCatalogue::InstantiateAsync("Pack_bundled");
     engine.Frame();

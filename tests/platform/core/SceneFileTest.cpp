@@ -179,6 +179,10 @@ TEST_F(SceneFileTest, BadFilesAreRejectedWholeWithWhereAndWhat) {
         {R"({"objects": [{"nom": "A"}]})", "", "", "unknown key \"nom\""},
         {R"({"objects": [{"name": "A", "transform": {"position": [0, 0, "z"]}}]})", "/A", "transform.position", "[x, y, z]"},
         {R"({"objects": [{"template": "res:Prefab/Missing"}]})", "", "", "template \"res:Prefab/Missing\" not found"},
+        {R"({"objects": [{"template": "res:../../../../etc/passwd"}]})", "", "", "outside the content folder"},
+        {R"({"objects": [{"template": "stream:/etc/passwd"}]})", "", "", "outside the content folder"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"text": "res:Data/../../x"}}]}]})",
+         "/A", "components[0].Everything.text", "outside the content folder"},
         {R"([1, 2])", "", "", "a scene file is a JSON object"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Recorder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
@@ -109,6 +112,32 @@ TEST_F(SceneManagerTest, UnknownAndBrokenScenesLogAndChangeNothing) {
     auto errors = log->Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_NE(errors[2].find("broken.json"), std::string::npos);
+}
+
+TEST_F(SceneManagerTest, IndexEntriesOutsideTheScenesFolderAreRefusedAndTheIndexInUseStays) {
+    const std::vector<std::string> entries = {
+        R"("../../../../etc/passwd")",
+        R"({"name": "x", "file": "/etc/passwd"})",
+        R"({"name": "x", "file": "sub/../../outside.json"})",
+        R"({"name": "x", "file": ""})",
+    };
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "kestrel_bad_index";
+    std::filesystem::create_directories(dir);
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry);
+        std::ofstream(dir / "index.json") << R"({"scenes": ["first", )" << entry << "]}";
+        ScopedLogCapture log;
+        EXPECT_FALSE(sm.LoadIndex(dir.string()));
+        auto errors = log->Texts(LogLevel::Error);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("outside the scenes folder"), std::string::npos) << errors[0];
+        ASSERT_EQ(sm.sceneCountInBuildSettings(), 3) << "the good index stays in use";
+        EXPECT_EQ(sm.Entry("second")->buildIndex, 1);
+    }
+    ASSERT_TRUE(sm.LoadScene("first"));
+    engine.Frame();
+    EXPECT_EQ(sm.GetActiveScene()->name(), "first") << "scenes still load from the folder of the good index";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
