@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/JsonInput.h"
 #include "platform/core/Resources.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/graphics/Material.h"
@@ -27,6 +28,7 @@ constexpr std::size_t kMaxElements = 16u << 20;     // per accessor
 constexpr std::size_t kMaxZeroElements = 1u << 20;  // accessors without data
 // Values read from accessors over a whole model: the same data may be named many times.
 constexpr std::size_t kMaxLoadedValues = 64u << 20;
+constexpr int kMaxGltfJsonDepth = 64;
 
 struct LoadContext {
     fs::path folder;
@@ -578,6 +580,26 @@ std::shared_ptr<Model> Convert(const tinygltf::Model& gm, LoadContext& ctx, cons
     return model;
 }
 
+// The JSON of a .gltf file, or of a .glb file's first chunk, parsed with the bounded reader.
+bool JsonWithinLimits(const std::string& bytes, bool binary, std::string& why) {
+    std::string_view json(bytes);
+    if (binary) {
+        if (bytes.size() < 20) {
+            why = "is cut short";
+            return false;
+        }
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+        const std::uint32_t length = std::uint32_t(b[12]) | std::uint32_t(b[13]) << 8 | std::uint32_t(b[14]) << 16 |
+                                     std::uint32_t(b[15]) << 24;
+        if (length > bytes.size() - 20) {
+            why = "is cut short";
+            return false;
+        }
+        json = json.substr(20, length);
+    }
+    return ParseJson(json, &why, JsonLimits{json.size(), kMaxGltfJsonDepth}).has_value();
+}
+
 std::shared_ptr<Model> Load(const std::string& bytes, const std::string& name, const fs::path& folder, bool allowFiles,
                             std::string& error) {
     if (bytes.empty()) {
@@ -598,6 +620,11 @@ std::shared_ptr<Model> Load(const std::string& bytes, const std::string& name, c
     std::string err, warn;
     bool ok = false;
     const bool binary = bytes.size() >= 4 && bytes.compare(0, 4, "glTF") == 0;
+    // The glTF reader walks its JSON recursively: the document's depth is checked first.
+    if (std::string why; !JsonWithinLimits(bytes, binary, why)) {
+        error = "the glTF JSON " + why;
+        return nullptr;
+    }
     try {
         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
         ok = binary ? loader.LoadBinaryFromMemory(&gm, &err, &warn, data, static_cast<unsigned>(bytes.size()), folder.string())
