@@ -93,7 +93,7 @@ std::int64_t QueuedAnalytics::SessionFor(std::chrono::system_clock::time_point n
 
 void QueuedAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
     if (!collectionEnabled_ || !Settings::GetBool("analytics.collection", true)) return;
-    const auto now = std::chrono::system_clock::now();
+    const auto now = clock_();
     nlohmann::json params = nlohmann::json::object();
     for (const auto& p : parameters) params[p.name] = p.value;
     const std::int64_t session = session_;

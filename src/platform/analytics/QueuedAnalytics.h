@@ -7,6 +7,7 @@
 // The dependency check runs on a thread of its own and looks whether the state folder can be
 // written. The setting "analytics.dependencyCheck" = a status name ("Missing", ...)
 // makes it report that status instead (tests of the failure path).
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     EventUploader& uploader() { return uploader_; }
     bool collectionEnabled() const { return collectionEnabled_; }
     std::chrono::milliseconds sessionTimeout() const { return sessionTimeout_; }
+    // The clock events are stamped with (the system clock unless a test gives another).
+    using WallClock = std::function<std::chrono::system_clock::time_point()>;
+    void SetClock(WallClock clock) { clock_ = std::move(clock); }
 
 private:
     std::int64_t SessionFor(std::chrono::system_clock::time_point now);
@@ -46,6 +50,7 @@ private:
     std::int64_t session_ = 0;
     std::chrono::system_clock::time_point lastEvent_{};
     EventUploader uploader_;
+    WallClock clock_ = [] { return std::chrono::system_clock::now(); };
 };
 
 }  // namespace platform

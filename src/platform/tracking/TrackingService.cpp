@@ -184,6 +184,11 @@ void TrackingService::StopWorker() {
     workerRunning_ = false;
 }
 
+void TrackingService::JoinWorker() {
+    if (worker_.joinable()) worker_.join();
+    workerRunning_ = false;
+}
+
 bool TrackingService::IsWorkerRunning() const { return workerRunning_; }
 
 void TrackingService::WorkerLoop(std::unique_ptr<CameraSource> camera) {
@@ -195,6 +200,10 @@ void TrackingService::WorkerLoop(std::unique_ptr<CameraSource> camera) {
             if (stopRequested_) break;
         }
         if (!camera->Read(frame)) break;
+        if (!options_.paceFrames) {
+            Publish(frame, tracker_.Process(frame));
+            continue;
+        }
         // Recorded and synthetic frames play at their own pace; a live camera is never early.
         auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame.timestamp));
         std::unique_lock lock(stopMutex_);

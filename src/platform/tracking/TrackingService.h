@@ -32,6 +32,9 @@ struct TrackingOptions {
     std::filesystem::path cacheDir;  // reference cache; empty: none (see DefaultCacheDir)
     bool surfaceTracking = false;    // the desktop has no surface tracker unless a setting says so
     bool logEvents = true;           // "Card found: ..." / "Card lost: ..." as events are polled
+    // The worker plays recorded and synthetic frames at their own pace on the real clock;
+    // without pacing it takes each frame as soon as it is tracked (tests).
+    bool paceFrames = true;
 
     // The app's options: the cache in the persistent data folder, surface tracking from the
     // setting "tracking.surface" (off unless set).
@@ -75,6 +78,8 @@ public:
     // newest frame each time. Frames of files and the synthetic camera are paced by timestamp.
     void StartWorker(std::unique_ptr<CameraSource> camera);
     void StopWorker();
+    // Waits until the worker has read the camera to its end (or was stopped), then joins it.
+    void JoinWorker();
     bool IsWorkerRunning() const;
 
     // Events since the last call, oldest first. The engine calls this at the start of a frame,

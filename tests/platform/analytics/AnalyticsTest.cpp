@@ -96,12 +96,16 @@ TEST_F(AnalyticsTest, CollectionTurnedOffRecordsNothing) {
 }
 
 TEST_F(AnalyticsTest, ASessionEndsAfterTheTimeOutWithoutEvents) {
+    auto now = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 50));
+    backend->SetClock([&now] { return now; });
     Analytics::SetSessionTimeout(std::chrono::hours(1));
     Analytics::LogEvent("a", "p", "1");
+    now += std::chrono::minutes(59);
     Analytics::LogEvent("b", "p", "2");
     Analytics::SetSessionTimeout(std::chrono::milliseconds(0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    now += std::chrono::milliseconds(3);
     Analytics::LogEvent("c", "p", "3");
+    now += std::chrono::microseconds(1);  // the same millisecond
     Analytics::LogEvent("d", "p", "4");
     const auto events = Queued();
     ASSERT_EQ(events.size(), 4u);

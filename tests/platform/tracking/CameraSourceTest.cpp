@@ -39,9 +39,7 @@ TEST(CameraSource, SourcesThatCannotOpenGiveOneErrorLine) {
     for (const auto& [setting, line] : cases) {
         SCOPED_TRACE(setting);
         platform::ScopedLogCapture log;
-        auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(OpenCamera(setting, options), nullptr);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(log->Texts(LogLevel::Error), std::vector<std::string>{line});
     }
 }

@@ -67,6 +67,7 @@ std::unique_ptr<platform::TrackingService> StartedService(const fs::path& cacheD
     platform::TrackingOptions options;
     options.cacheDir = cacheDir;
     options.logEvents = false;
+    options.paceFrames = false;  // no test waits on the real clock
     auto service = std::make_unique<platform::TrackingService>(options);
     for (const auto& name : CardNames()) service->AddTarget(name, CardsDir() / (name + ".png"), 0.063);
     service->Start();
