@@ -67,9 +67,9 @@ TEST_F(StartupTest, FixtureStartSceneShowsTheLogoAsksAndHandsOver) {
 }
 
 TEST_F(StartupTest, BothGrantedLoadsTheArSceneOnTheFirstFrame) {
-    auto* s = MakeSplash();
+    platform::Ref<mainSplash> splash = MakeSplash();
     engine.Frame();
-    EXPECT_TRUE(s->extracted);
+    EXPECT_FALSE(splash) << "the splash went with its scene in that frame";
     EXPECT_EQ(log->Texts(), (std::vector<std::string>{kStorageTrue, kCameraTrue, "Scene loading"}));
     EXPECT_EQ(ActiveScene(), "dino_ARVR_EasyAR");
     EXPECT_EQ(Permissions::RequestCount(Permissions::kCamera), 0);
