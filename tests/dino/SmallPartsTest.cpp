@@ -5,6 +5,9 @@
 
 #include "DinoTest.h"
 #include "dino/hitTest.h"
+#include "dino/pakeRim.h"
+#include "platform/graphics/MeshRenderer.h"
+#include "ui/mainCtrl.h"
 #include "dino/shadSwtch.h"
 #include "dino/tCeuh.h"
 #include "platform/core/SceneObject.h"
@@ -90,6 +93,52 @@ TEST_F(ShadowSwitchTest, EveryMiddleButtonReleaseLogsANumberFromZeroToThree) {
     const auto lines = log->Texts(platform::LogLevel::Warning);
     ASSERT_EQ(lines.size(), 12u);
     for (const std::string& l : lines) EXPECT_TRUE(l == "0" || l == "1" || l == "2" || l == "3") << l;
+}
+
+class RimTest : public dino_test::DinoTest {
+protected:
+    RimTest() {
+        SceneObject* model = SceneObject::Create("model");
+        renderer = model->AddComponent<platform::MeshRenderer>();
+        normal = std::make_shared<platform::Material>("Standard");
+        rim = std::make_shared<platform::Material>("Rim");
+        renderer->SetSharedMaterial(normal);
+        auto* r = model->AddComponent<pakeRim>();
+        r->target = renderer;
+        r->matsNorm = {normal};
+        r->matsRim = {rim};
+        mainCtrl::onBook = false;
+    }
+    ~RimTest() override { mainCtrl::onBook = false; }
+    // Middle-button releases, `gap` seconds apart.
+    void Releases(int n, float gap) {
+        for (int i = 0; i < n; ++i) {
+            engine.input().QueueMouseButton(2, true);
+            engine.Frame();
+            engine.input().QueueMouseButton(2, false);
+            engine.Frame();
+            RunSeconds(gap);
+        }
+    }
+    platform::MeshRenderer* renderer = nullptr;
+    std::shared_ptr<platform::Material> normal, rim;
+};
+
+TEST_F(RimTest, ThreeQuickReleasesSwapTheMaterialAndAPauseStartsTheCountAgain) {
+    Releases(3, 0.25f);
+    EXPECT_EQ(renderer->sharedMaterial(), rim);
+    EXPECT_EQ(log->Texts(platform::LogLevel::Warning), (std::vector<std::string>{"1", "2", "3"}));
+    log->Clear();
+    Releases(2, 1);
+    EXPECT_EQ(renderer->sharedMaterial(), rim) << "too slow";
+    EXPECT_EQ(log->Texts(platform::LogLevel::Warning), (std::vector<std::string>{"1", "done", "1", "done"}));
+    Releases(3, 0.25f);
+    EXPECT_EQ(renderer->sharedMaterial(), normal) << "and back";
+    mainCtrl::onBook = true;
+    log->Clear();
+    Releases(3, 0.25f);
+    EXPECT_EQ(renderer->sharedMaterial(), normal) << "ignored while the book is open";
+    EXPECT_TRUE(log->Texts().empty());
 }
 
 }  // namespace
