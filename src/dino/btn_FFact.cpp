@@ -1,5 +1,7 @@
 #include "dino/btn_FFact.h"
 
+#include <algorithm>
+
 #include "content/LocalDataManager.h"
 #include "foundation/PrefKeys.h"
 #include "platform/core/Scene.h"
@@ -30,7 +32,10 @@ bool Missing(const std::string& text) {
 std::string FactIn(const std::map<std::string, TesselKit::Tesselang::LanguagesData>& table, const std::string& lang,
                    const std::string& dinosaur) {
     const auto it = table.find(lang);
-    if (it == table.end() || !it->second.getItem(dinosaur)) return "";
+    if (it == table.end()) return "";
+    // Asked without getItem, which warns about every dinosaur a language lacks.
+    const auto& names = it->second.itemNames();
+    if (std::find(names.begin(), names.end(), dinosaur) == names.end()) return "";
     std::string text = it->second.getText(dinosaur, "fun_fact");
     return Missing(text) ? "" : text;
 }

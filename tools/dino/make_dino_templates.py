@@ -52,8 +52,25 @@ COLUMN = [("FunFact", 195), ("Compare", 65), ("Drive", -65), ("Skeleton", -195)]
 RIGHT = (1, 0.5)
 
 
+ICONS = RES / "UI/Icons"
+
+
+def icon(name):
+    """The picture of a control, when the icon tool has drawn it."""
+    return f"res:UI/Icons/{name}" if (ICONS / f"{name}.png").exists() else None
+
+
+def image(color, picture=None, **more):
+    fields = {"color": color}
+    if picture:
+        fields["sprite"] = picture
+    fields.update(more)
+    return fields
+
+
 def button(name, pos, method_target, method, children, extra=None, active=True):
-    comps = [{"type": "Image", "fields": {"color": BUTTON}},
+    picture = icon({"FunFact": "funfact", "Compare": "compare", "Drive": "drive", "Skeleton": "skeleton"}[name])
+    comps = [{"type": "Image", "fields": image(WHITE if picture else BUTTON, picture)},
              {"type": "Button", "fields": {"targetGraphic": f"{MENU}/{name}:Image",
                                            "onClick": [{"target": method_target, "method": method}]}}]
     if extra:
@@ -102,7 +119,7 @@ def controls():
         "children": [
             {"name": "Places", "transform": rect(stretch=True), "children": places},
             {"name": "InfoMenu", "active": False, "transform": rect(stretch=True), "children": menu_children},
-            {"name": "FunFactPanel", "active": False, "transform": rect(anchor=(0.5, 0), pos=(-60, 150), size=(760, 230)),
+            {"name": "FunFactPanel", "active": False, "transform": rect(anchor=(0.5, 1), pos=(-60, -140), size=(760, 230)),
              "components": [{"type": "Image", "fields": {"color": [0.05, 0.12, 0.1, 0.82]}}],
              "children": [{"name": "Text", "transform": rect(size=(720, 200)),
                            "components": [{"type": "Text", "fields": {"text": " ", "fontSize": 24, "color": WHITE,
@@ -113,10 +130,11 @@ def controls():
              "components": [{"type": "VJHandler", "fields": {"jsContainer": f"{C}/Joystick/Container:Image",
                                                               "joystick": f"{C}/Joystick/Container/Knob:Image"}}],
              "children": [{"name": "Container", "transform": rect(stretch=True, pivot=(0, 0)),
-                           "components": [{"type": "Image", "enabled": False, "fields": {"color": [1, 1, 1, 0.25]}}],
+                           "components": [{"type": "Image", "enabled": False,
+                                           "fields": image([1, 1, 1, 0.25 if not icon("joystick") else 0.8], icon("joystick"))}],
                            "children": [{"name": "Knob", "transform": rect(size=(96, 96)),
-                                         "components": [{"type": "Image", "enabled": False, "fields": {"color": [1, 1, 1, 0.7],
-                                                                                      "raycastTarget": False}}]}]}]},
+                                         "components": [{"type": "Image", "enabled": False,
+                                                         "fields": image([1, 1, 1, 0.7], icon("knob"), raycastTarget=False)}]}]}]},
         ],
     }
     return {"name": "DinoControls", "children": [canvas]}
@@ -223,7 +241,8 @@ def dinosaur(entry, index):
 
 
 MATERIALS = {
-    "ActionButton": {"shader": "Unlit/Color", "color": [0.85, 0.33, 0.12, 1]},
+    "ActionButton": {"shader": "Unlit/Color", "color": [0.85, 0.33, 0.12, 1]}
+    if not icon("action") else {"shader": "Unlit/Texture", "color": [1, 1, 1, 1], "mainTexture": "res:UI/Icons/action"},
     "ActionPlaying": {"shader": "Unlit/Color", "color": [1, 0.85, 0.2, 0.6]},
 }
 
