@@ -1,5 +1,7 @@
 #include "dino/MoveControl.h"
 
+#include "ar/DinoSelectable.h"
+#include "dino/btn_drive.h"
 #include "foundation/Config.h"
 #include "platform/core/MathFields.h"
 #include "platform/core/SceneObject.h"
@@ -25,6 +27,8 @@ void MoveControl::OnEnable() {
 
 void MoveControl::Update() {
     if (!jsMovement) return;
+    // A dinosaur walks only while it is the one being driven, not every dinosaur in view.
+    if (GetComponent<DinoSelectable>() && !(btn_drive::onDrive && gameObject().CompareTag("selected"))) return;
     direction = jsMovement->inputDirection;
     if (direction.magnitude() == 0) return;
     if (isRotate) Turn(direction.x > 0 ? 1.f : -1.f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "ar/mainFeatures.h"
 #include "dino/ComparisonObjectController.h"
@@ -119,11 +120,13 @@ void tap_dino::PlaceFigure() {
     platform::Transform& figure = bates->transform();
     figure.SetPosition(card->position());
     figure.SetParent(card);
-    // Stands the way the dinosaur stands, at the dinosaur's scale of real metres.
-    figure.SetLocalRotation(transform().localRotation());
+    // Stands the way the model stands, at the model's scale of real metres.
+    const platform::Transform& model = anim ? anim->transform() : transform();
+    figure.SetRotation(model.rotation());
+    const float scale = model.lossyScale().x / std::max(card->lossyScale().x, 1e-6f);
     if (metresPerUnit > 0)
         if (auto* sizer = bates->GetComponentInChildren<ComparisonObjectController>(true))
-            sizer->SetSize(transform().localScale().x / metresPerUnit);
+            sizer->SetSize(scale / metresPerUnit);
 }
 
 KESTREL_COMPONENT(tap_dino);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DinoTest.h"
+#include "dino/VJHandler.h"
 #include "dino/btn_FFact.h"
 #include "dino/btn_action.h"
 #include "dino/btn_drive.h"
@@ -89,7 +90,10 @@ TEST_F(ActionTest, TappingADinosaurSelectsItAndPointsTheControlsAtIt) {
     SceneObject* figure = At("/ImageTargets/alpha/SizeFigure");
     ASSERT_NE(figure, nullptr) << "the figure moves onto the card";
     EXPECT_EQ(figure->transform().localPosition(), platform::Vector3::zero);
-    EXPECT_EQ(figure->transform().localRotation(), At(kAlpha)->transform().localRotation());
+    EXPECT_EQ(figure->transform().rotation(), AnimOf(kAlpha)->transform().rotation()) << "stands as the model stands";
+    RunSeconds(1.25f);
+    // Alpha's fixture model is 100 real metres a unit, at scale 2 on its card.
+    EXPECT_NEAR(figure->transform().Find("Figure")->localScale().x, 2.f / 100, 1e-6f);
 
     Tap(kBeta);
     EXPECT_TRUE(At(kAlpha)->CompareTag("Untagged"));
@@ -206,6 +210,23 @@ TEST_F(ActionTest, DrivingCutsAnActionShortAndWalks) {
     EXPECT_TRUE(At("/Menu")->activeSelf());
     Frames(4);
     EXPECT_EQ(StateOf(kAlpha), "idle") << "the walk ends with drive mode";
+}
+
+TEST_F(ActionTest, OnlyTheDrivenDinosaurFollowsTheJoystick) {
+    auto* stick = At("/DinoControls/Canvas/Joystick")->GetComponent<VJHandler>();
+    const platform::Vector3 alpha = At(kAlpha)->transform().localPosition();
+    const platform::Vector3 beta = At(kBeta)->transform().localPosition();
+    Tap(kAlpha);
+    stick->inputDirection = {0, 1, 0};
+    Frames(3);
+    EXPECT_EQ(At(kAlpha)->transform().localPosition(), alpha) << "not in drive mode";
+    stick->inputDirection = platform::Vector3::zero;
+    Tap("/DinoControls/Canvas/InfoMenu/Drive");
+    stick->inputDirection = {0, 1, 0};
+    Frames(3);
+    EXPECT_NEAR(At(kAlpha)->transform().localPosition().z - alpha.z, 0.003f, 1e-5f) << "one step a frame";
+    EXPECT_EQ(At(kBeta)->transform().localPosition(), beta);
+    stick->inputDirection = platform::Vector3::zero;
 }
 
 TEST_F(ActionTest, DriveModeResetsAPinchAndEndsWhenAnyDinosaurIsSelected) {

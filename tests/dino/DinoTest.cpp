@@ -66,10 +66,12 @@ public:
         fs::create_directories(Content() / "Resources/Dino");
         if (fs::exists(templates))
             fs::copy(templates, Content() / "Resources/Dino", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        // The shipped models and controllers the templates name.
-        for (const char* dir : {"Models", "Animators", "Animations"})
+        // The shipped models, controllers and sounds the templates name.
+        for (const char* dir : {"Models", "Animators", "Animations", "!TesselKit/Audio"}) {
+            fs::create_directories((Content() / "Resources" / dir).parent_path());
             fs::copy(fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources" / dir, Content() / "Resources" / dir,
                      fs::copy_options::recursive | fs::copy_options::skip_existing);
+        }
         fs::copy_file(fs::path(KESTREL_SOURCE_CONTENT_DIR) / "dinosaurs.json", Content() / "dinosaurs.json");
         fs::create_directories(Content() / "Resources/Audio/SFX");
         for (const auto& [name, seconds] : {std::pair{"fx_idle", 2.0}, {"fx_roar", 1.5}, {"fx_action", 1.0}})

@@ -9,6 +9,7 @@
 #include "dino/MoveControl.h"
 #include "dino/tap_dino.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Resources.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneObject.h"
@@ -30,7 +31,7 @@ TEST_F(TemplatesTest, EveryDinosaurLoadsWithItsModelsAndAControllerThatActsAndWa
         auto tmpl = platform::Resources::Load<platform::Template>("Dino/Dinos/" + id);
         ASSERT_TRUE(tmpl);
         platform::SceneObject* dino = platform::Instantiate(tmpl, &card->transform());
-        ASSERT_NE(dino, nullptr);
+        ASSERT_NE(dino, nullptr) << (log->Texts(platform::LogLevel::Error).empty() ? "" : log->Texts(platform::LogLevel::Error).back());
         auto* tap = dino->GetComponent<tap_dino>();
         ASSERT_NE(tap, nullptr);
         EXPECT_EQ(tap->_dinoName, id);
@@ -46,6 +47,8 @@ TEST_F(TemplatesTest, EveryDinosaurLoadsWithItsModelsAndAControllerThatActsAndWa
         for (const char* state : {"idle", "action", "roar", "walk"}) EXPECT_TRUE(tap->anim->HasState(0, state)) << state;
         for (const char* p : {"idle", "jalan", "maju"}) EXPECT_TRUE(tap->anim->HasParameter(p)) << p;
         EXPECT_GT(tap->anim->ClipLength("roar"), 0.f) << "the model's clips are found";
+        ASSERT_EQ(tap->aClip.size(), 3u) << "idle, roar and action sounds";
+        for (const auto& clip : tap->aClip) EXPECT_TRUE(clip && clip->length() > 0);
         platform::Destroy(dino);
     }
     engine.Frame();

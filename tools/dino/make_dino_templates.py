@@ -52,12 +52,12 @@ COLUMN = [("FunFact", 195), ("Compare", 65), ("Drive", -65), ("Skeleton", -195)]
 RIGHT = (1, 0.5)
 
 
-ICONS = RES / "UI/Icons"
+ICONS = RES / "Icons"
 
 
 def icon(name):
     """The picture of a control, when the icon tool has drawn it."""
-    return f"res:UI/Icons/{name}" if (ICONS / f"{name}.png").exists() else None
+    return f"res:Icons/{name}" if (ICONS / f"{name}.png").exists() else None
 
 
 def image(color, picture=None, **more):
@@ -192,11 +192,17 @@ def glb_extras(path):
         return {}
 
 
+SFX = "!TesselKit/Audio/SFX"
+
+
 def sound(dino, kind):
     for ext in (".ogg", ".wav"):
-        if (RES / "Audio/SFX" / f"{dino}_{kind}{ext}").exists():
-            return f"res:Audio/SFX/{dino}_{kind}"
+        if (RES / SFX / f"{dino}_{kind}{ext}").exists():
+            return f"res:{SFX}/{dino}_{kind}"
     return None
+
+
+MODEL_POS = [0, 0, -0.1]
 
 
 def dinosaur(entry, index):
@@ -215,10 +221,15 @@ def dinosaur(entry, index):
     animator = {"type": "Animator", "fields": {}}
     if (RES / "Animators" / f"{d}.controller.json").exists():
         animator["fields"]["controller"] = f"res:Animators/{d}.controller"
-    # The collider covers the model: its span is 0.03 units along z, its height from the extras.
+    # The dinosaur object keeps the card's reset pose (Euler (-90, 0, 0), which lays a y-up model
+    # flat); the model object turns it back up and puts its feet on the card. The collider covers
+    # the model: its span is 0.03 units along its z, its height from the extras.
     span = 0.03
     mpu = extras.get("metres_per_unit", 0)
     height = round(extras.get("height_m", 0) / mpu, 5) if mpu else span / 2
+    # Model axes in the dinosaur's space after the model's (90, 0, 0): x -> x, y -> z, z -> -y.
+    center = [0, 0, round(MODEL_POS[2] + height / 2, 5)]
+    size = [span / 2, span, height]
     children = []
     if "body" in tap:
         children.append({"name": "body", "components": [{"type": "ModelInstance", "fields": {"model": f"res:Models/{d}"}}]})
@@ -230,19 +241,20 @@ def dinosaur(entry, index):
         "transform": {"scale": [2, 2, 2]},
         "components": [
             {"type": "AudioSource", "fields": {"playOnAwake": False}},
-            {"type": "BoxCollider", "fields": {"center": [0, height / 2, 0], "size": [span / 2, height, span]}},
+            {"type": "BoxCollider", "fields": {"center": center, "size": size}},
             {"type": "Rigidbody", "fields": {"isKinematic": True}},
             # Moves per frame: a card's width in about four seconds at full stick.
             {"type": "MoveControl", "fields": {"movementType": 1, "moveSpeed": 0.00025}},
             {"type": "tap_dino", "fields": tap},
         ],
-        "children": [{"name": f"{d}_model", "components": [animator], "children": children}],
+        "children": [{"name": f"{d}_model", "transform": {"position": MODEL_POS, "rotation": [90, 0, 0]},
+                      "components": [animator], "children": children}],
     }
 
 
 MATERIALS = {
     "ActionButton": {"shader": "Unlit/Color", "color": [0.85, 0.33, 0.12, 1]}
-    if not icon("action") else {"shader": "Unlit/Texture", "color": [1, 1, 1, 1], "mainTexture": "res:UI/Icons/action"},
+    if not icon("action") else {"shader": "Unlit/Texture", "color": [1, 1, 1, 1], "mainTexture": "res:Icons/action"},
     "ActionPlaying": {"shader": "Unlit/Color", "color": [1, 0.85, 0.2, 0.6]},
 }
 
