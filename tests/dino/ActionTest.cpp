@@ -184,9 +184,7 @@ TEST_F(ActionTest, DrivingCutsAnActionShortAndWalks) {
     EXPECT_TRUE(At("/DinoControls/Canvas/InfoMenu/Drive/Stop")->activeSelf());
     EXPECT_FALSE(At("/Menu")->activeSelf());
     EXPECT_TRUE(At("/DinoControls/Canvas/Joystick/Container")->GetComponent<platform::Image>()->enabled());
-    EXPECT_EQ(Count("onaction"), 0) << "no forward motion yet";
-    // The walk state's forward motion, as the dinosaur's controller content sets it.
-    AnimOf(kAlpha)->SetFloat("maju", 1.4f);
+    // The walk state sets the forward motion "maju" as it is entered; the next frame cuts the action.
     Frames(1);
     ASSERT_EQ(log->Texts(platform::LogLevel::Warning), std::vector<std::string>{"onaction"});
     EXPECT_FALSE(btn_action::onAction);
