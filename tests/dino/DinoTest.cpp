@@ -66,11 +66,18 @@ public:
         fs::create_directories(Content() / "Resources/Dino");
         if (fs::exists(templates))
             fs::copy(templates, Content() / "Resources/Dino", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        // The shipped models, controllers and sounds the templates name.
-        for (const char* dir : {"Models", "Animators", "Animations", "!TesselKit/Audio"}) {
+        // The shipped models, controllers and sounds the templates name (read only: linked, not copied;
+        // the fixture's own clips and controller sit beside them in folders of their own).
+        const fs::path shipped = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources";
+        for (const char* dir : {"Models", "!TesselKit/Audio"}) {
             fs::create_directories((Content() / "Resources" / dir).parent_path());
-            fs::copy(fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources" / dir, Content() / "Resources" / dir,
-                     fs::copy_options::recursive | fs::copy_options::skip_existing);
+            fs::create_directory_symlink(shipped / dir, Content() / "Resources" / dir);
+        }
+        for (const char* dir : {"Animators", "Animations"}) {
+            fs::create_directories(Content() / "Resources" / dir);
+            for (const auto& f : fs::directory_iterator(shipped / dir))
+                if (!fs::exists(Content() / "Resources" / dir / f.path().filename()))
+                    fs::create_symlink(f.path(), Content() / "Resources" / dir / f.path().filename());
         }
         fs::copy_file(fs::path(KESTREL_SOURCE_CONTENT_DIR) / "dinosaurs.json", Content() / "dinosaurs.json");
         fs::create_directories(Content() / "Resources/Audio/SFX");
