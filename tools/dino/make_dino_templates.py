@@ -34,10 +34,12 @@ def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stret
             "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
-def label(name, text, size=(120, 30), pos=(0, -62), font=20, active=True):
+def label(name, text, size=(120, 30), pos=(0, -62), font=20, active=True, children=None):
     o = {"name": name, "transform": rect(pos=pos, size=size),
          "components": [{"type": "Text", "fields": {"text": text, "fontSize": font, "alignment": 4, "color": WHITE,
                                                      "raycastTarget": False}}]}
+    if children:
+        o["children"] = children
     if not active:
         o["active"] = False
     return o
@@ -68,9 +70,17 @@ def image(color, picture=None, **more):
     return fields
 
 
+def icon_child(name, pos=(0, 0)):
+    """The control's picture above its face, or nothing while the icon tool has not drawn it."""
+    picture = icon(name)
+    if not picture:
+        return []
+    return [{"name": "Icon", "transform": rect(pos=pos, size=(64, 64)),
+             "components": [{"type": "Image", "fields": image(WHITE, picture, raycastTarget=False)}]}]
+
+
 def button(name, pos, method_target, method, children, extra=None, active=True):
-    picture = icon({"FunFact": "funfact", "Compare": "compare", "Drive": "drive", "Skeleton": "skeleton"}[name])
-    comps = [{"type": "Image", "fields": image(WHITE if picture else BUTTON, picture)},
+    comps = [{"type": "Image", "fields": image(BUTTON)},
              {"type": "Button", "fields": {"targetGraphic": f"{MENU}/{name}:Image",
                                            "onClick": [{"target": method_target, "method": method}]}}]
     if extra:
@@ -85,22 +95,26 @@ def button(name, pos, method_target, method, children, extra=None, active=True):
 def controls():
     pos = dict(COLUMN)
     menu_children = [
-        button("FunFact", pos["FunFact"], f"{MENU}/FunFact:btn_FFact", "bFFact", [label("Label", "Fun fact")],
+        button("FunFact", pos["FunFact"], f"{MENU}/FunFact:btn_FFact", "bFFact",
+               icon_child("funfact") + [label("Label", "Fun fact")],
                {"type": "btn_FFact", "fields": {"PFFact": f"{C}/FunFactPanel", "fFact": f"{C}/FunFactPanel/Text:Text",
                                                 "ren": f"{MENU}/FunFact:Image"}}),
         # The first child of the comparison button is its "open" mark.
         button("Compare", pos["Compare"], f"{MENU}/Compare:btn_comparison", "bCompare",
                [{"name": "Open", "active": False, "transform": rect(size=(108, 108)),
-                 "components": [{"type": "Image", "fields": {"color": [1, 0.85, 0.2, 0.55], "raycastTarget": False}}]},
-                label("Label", "Compare")],
+                 "components": [{"type": "Image", "fields": {"color": [1, 0.85, 0.2, 0.55], "raycastTarget": False}}]}]
+               + icon_child("compare") + [label("Label", "Compare")],
                {"type": "btn_comparison", "fields": {}}),
         button("Drive", pos["Drive"], f"{MENU}/Drive:btn_drive", "ToggleDriveMode",
-               [label("Start", "Drive"), label("Stop", "Stop", active=False)],
+               # The faces: each a label with its picture above it.
+               [label("Start", "Drive", children=icon_child("drive", (0, 62))),
+                label("Stop", "Stop", active=False, children=icon_child("stop", (0, 62)))],
                {"type": "btn_drive", "fields": {
                    "iBtns": [f"{C}/Joystick/Container:Image", f"{C}/Joystick/Container/Knob:Image"],
                    "dStart": f"{MENU}/Drive/Start", "dStop": f"{MENU}/Drive/Stop", "sMFollow": f"{C}:smFllow"}},
                active=False),
-        button("Skeleton", pos["Skeleton"], f"{C}:btn_skeleton", "bSkele", [label("Label", "Skeleton")], active=False),
+        button("Skeleton", pos["Skeleton"], f"{C}:btn_skeleton", "bSkele",
+               icon_child("skeleton") + [label("Label", "Skeleton")], active=False),
     ]
     places = [{"name": n, "transform": rect(anchor=RIGHT, pos=(-80, y), size=(96, 96))} for n, y in COLUMN]
     places.append({"name": "Base", "transform": rect(anchor=(1, 0), pos=(-80, -120), size=(96, 96))})
@@ -158,7 +172,9 @@ def action_button():
         ],
         "children": [
             cube("Face", [0, 0, 0], [0.05, 0.05, 0.004], "ActionButton"),
-            {"name": "Label", "transform": {"position": [0, 0, -0.003]},
+            *([{"name": "Icon", "transform": {"position": [0, 0, -0.0025], "scale": [0.034, 0.034, 0.034]},
+                "components": [{"type": "SpriteRenderer", "fields": {"sprite": icon("action")}}]}] if icon("action") else []),
+            {"name": "Label", "transform": {"position": [0, -0.032 if icon("action") else 0, -0.003]},
              "components": [{"type": "TextMesh", "fields": {"text": "Action", "characterSize": 0.0025, "anchor": 4,
                                                              "alignment": 1, "fontSize": 48}}]},
             cube("Playing", [0, 0, 0.001], [0.058, 0.058, 0.002], "ActionPlaying", active=False),
@@ -253,8 +269,7 @@ def dinosaur(entry, index):
 
 
 MATERIALS = {
-    "ActionButton": {"shader": "Unlit/Color", "color": [0.85, 0.33, 0.12, 1]}
-    if not icon("action") else {"shader": "Unlit/Texture", "color": [1, 1, 1, 1], "mainTexture": "res:Icons/action"},
+    "ActionButton": {"shader": "Unlit/Color", "color": [0.85, 0.33, 0.12, 1]},
     "ActionPlaying": {"shader": "Unlit/Color", "color": [1, 0.85, 0.2, 0.6]},
 }
 
