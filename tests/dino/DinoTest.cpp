@@ -66,10 +66,10 @@ public:
         fs::create_directories(Content() / "Resources/Dino");
         if (fs::exists(templates))
             fs::copy(templates, Content() / "Resources/Dino", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        // The shipped models, controllers and sounds the templates name (read only: linked, not copied;
+        // The shipped models, controllers, sounds and icons the templates name (read only: linked, not copied;
         // the fixture's own clips and controller sit beside them in folders of their own).
         const fs::path shipped = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources";
-        for (const char* dir : {"Models", "!TesselKit/Audio"}) {
+        for (const char* dir : {"Models", "Icons", "!TesselKit/Audio"}) {
             fs::create_directories((Content() / "Resources" / dir).parent_path());
             fs::create_directory_symlink(shipped / dir, Content() / "Resources" / dir);
         }
