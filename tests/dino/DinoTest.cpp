@@ -11,6 +11,8 @@
 #include "dino/btn_action.h"
 #include "dino/btn_drive.h"
 #include "dino/tap_dino.h"
+#include "localisation/LangText.h"
+#include "platform/core/Reflection.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/SceneObject.h"
@@ -105,6 +107,8 @@ fs::path Content() { return RootPath() / "content"; }
 DinoTest::DinoTest() {
     platform::RegisterAudio();
     platform::RenderSystem::RegisterTypes();  // the models of the templates
+    if (!platform::TypeRegistry::Instance().Find("LangText"))  // the templates' labels
+        platform::TypeRegistry::Instance().Register<LangText>("LangText");
     btn_drive::onDrive = false;
     btn_drive::curDin.clear();
     btn_action::onAction = false;

@@ -34,10 +34,17 @@ def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=(0.5, 0.5), stret
             "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
-def label(name, text, size=(120, 30), pos=(0, -62), font=20, active=True, children=None):
+def lang_text(key):
+    """The label's text in the current language: the "ui" text of `key`."""
+    return {"type": "LangText", "fields": {"objNameAsVal": False, "customVal": key}}
+
+
+def label(name, text, size=(120, 30), pos=(0, -62), font=20, active=True, children=None, key=None):
     o = {"name": name, "transform": rect(pos=pos, size=size),
          "components": [{"type": "Text", "fields": {"text": text, "fontSize": font, "alignment": 4, "color": WHITE,
                                                      "raycastTarget": False}}]}
+    if key:
+        o["components"].append(lang_text(key))
     if children:
         o["children"] = children
     if not active:
@@ -96,25 +103,25 @@ def controls():
     pos = dict(COLUMN)
     menu_children = [
         button("FunFact", pos["FunFact"], f"{MENU}/FunFact:btn_FFact", "bFFact",
-               icon_child("funfact") + [label("Label", "Fun fact")],
+               icon_child("funfact") + [label("Label", "Fun fact", key="FFact")],
                {"type": "btn_FFact", "fields": {"PFFact": f"{C}/FunFactPanel", "fFact": f"{C}/FunFactPanel/Text:Text",
                                                 "ren": f"{MENU}/FunFact:Image"}}),
         # The first child of the comparison button is its "open" mark.
         button("Compare", pos["Compare"], f"{MENU}/Compare:btn_comparison", "bCompare",
                [{"name": "Open", "active": False, "transform": rect(size=(108, 108)),
                  "components": [{"type": "Image", "fields": {"color": [1, 0.85, 0.2, 0.55], "raycastTarget": False}}]}]
-               + icon_child("compare") + [label("Label", "Compare")],
+               + icon_child("compare") + [label("Label", "Compare", key="Comp")],
                {"type": "btn_comparison", "fields": {}}),
         button("Drive", pos["Drive"], f"{MENU}/Drive:btn_drive", "ToggleDriveMode",
                # The faces: each a label with its picture above it.
-               [label("Start", "Drive", children=icon_child("drive", (0, 62))),
+               [label("Start", "Drive", key="Drive", children=icon_child("drive", (0, 62))),
                 label("Stop", "Stop", active=False, children=icon_child("stop", (0, 62)))],
                {"type": "btn_drive", "fields": {
                    "iBtns": [f"{C}/Joystick/Container:Image", f"{C}/Joystick/Container/Knob:Image"],
                    "dStart": f"{MENU}/Drive/Start", "dStop": f"{MENU}/Drive/Stop", "sMFollow": f"{C}:smFllow"}},
                active=False),
         button("Skeleton", pos["Skeleton"], f"{C}:btn_skeleton", "bSkele",
-               icon_child("skeleton") + [label("Label", "Skeleton")], active=False),
+               icon_child("skeleton") + [label("Label", "Skeleton", key="Skele")], active=False),
     ]
     places = [{"name": n, "transform": rect(anchor=RIGHT, pos=(-80, y), size=(96, 96))} for n, y in COLUMN]
     places.append({"name": "Base", "transform": rect(anchor=(1, 0), pos=(-80, -120), size=(96, 96))})
@@ -165,7 +172,7 @@ def action_button():
             o["active"] = False
         return o
     return {
-        "name": "ActionButton", "transform": {"position": [0.13, -0.07, 0.3]},
+        "name": "ActionButton", "transform": {"position": [0.07, -0.1, 0.3]},
         "components": [
             {"type": "BoxCollider", "fields": {"size": [0.05, 0.05, 0.006]}},
             {"type": "btn_action", "fields": {"AAct": "/ActionButton/Playing"}},
@@ -176,7 +183,7 @@ def action_button():
                 "components": [{"type": "SpriteRenderer", "fields": {"sprite": icon("action")}}]}] if icon("action") else []),
             {"name": "Label", "transform": {"position": [0, -0.032 if icon("action") else 0, -0.003]},
              "components": [{"type": "TextMesh", "fields": {"text": "Action", "characterSize": 0.0025, "anchor": 4,
-                                                             "alignment": 1, "fontSize": 48}}]},
+                                                             "alignment": 1, "fontSize": 48}}, lang_text("Act")]},
             cube("Playing", [0, 0, 0.001], [0.058, 0.058, 0.002], "ActionPlaying", active=False),
         ],
     }
@@ -218,9 +225,6 @@ def sound(dino, kind):
     return None
 
 
-MODEL_POS = [0, 0, -0.1]
-
-
 def dinosaur(entry, index):
     d = entry["id"]
     extras = glb_extras(RES / "Models" / f"{d}.glb")
@@ -237,15 +241,13 @@ def dinosaur(entry, index):
     animator = {"type": "Animator", "fields": {}}
     if (RES / "Animators" / f"{d}.controller.json").exists():
         animator["fields"]["controller"] = f"res:Animators/{d}.controller"
-    # The dinosaur object keeps the card's reset pose (Euler (-90, 0, 0), which lays a y-up model
-    # flat); the model object turns it back up and puts its feet on the card. The collider covers
-    # the model: its span is 0.03 units along its z, its height from the extras.
+    # The collider covers the model (y up, feet at 0): its span is 0.03 units along z, its height
+    # from the extras. The card scene's anchor turns the card frame so the reset pose stands it up.
     span = 0.03
     mpu = extras.get("metres_per_unit", 0)
     height = round(extras.get("height_m", 0) / mpu, 5) if mpu else span / 2
-    # Model axes in the dinosaur's space after the model's (90, 0, 0): x -> x, y -> z, z -> -y.
-    center = [0, 0, round(MODEL_POS[2] + height / 2, 5)]
-    size = [span / 2, span, height]
+    center = [0, round(height / 2, 5), 0]
+    size = [span / 2, height, span]
     children = []
     if "body" in tap:
         children.append({"name": "body", "components": [{"type": "ModelInstance", "fields": {"model": f"res:Models/{d}"}}]})
@@ -263,8 +265,7 @@ def dinosaur(entry, index):
             {"type": "MoveControl", "fields": {"movementType": 1, "moveSpeed": 0.00025}},
             {"type": "tap_dino", "fields": tap},
         ],
-        "children": [{"name": f"{d}_model", "transform": {"position": MODEL_POS, "rotation": [90, 0, 0]},
-                      "components": [animator], "children": children}],
+        "children": [{"name": f"{d}_model", "components": [animator], "children": children}],
     }
 
 
