@@ -51,7 +51,7 @@ void CameraInput::OnEndOfFrame() {
         ph = h;
         pixels_.assign(static_cast<std::size_t>(w) * h * 4, 0);
     }
-    if (recorder_->CommitFrame(pixels_.data(), pw, ph, PixelLayout::RgbaBottomUp, t)) ++frames_;
+    if (recorder_->CommitFrame(pixels_.data(), pw, ph, FrameLayout::RgbaBottomUp, t)) ++frames_;
 }
 
 }  // namespace platform

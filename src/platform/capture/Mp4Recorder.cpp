@@ -78,6 +78,11 @@ void RecorderFinish::QueueThenLocked() {
 }
 
 void RecorderFinish::Then(std::function<void(const RecorderFinish&)> fn) {
+    if (!fn) {  // forgetting the callback (its owner is going) needs no engine
+        std::lock_guard lock(mutex_);
+        then_ = nullptr;
+        return;
+    }
     if (!Engine::HasCurrent()) {
         bool done;
         {
@@ -109,7 +114,7 @@ struct Mp4Recorder::Impl {
     struct Frame {
         std::vector<std::uint8_t> pixels;
         int width = 0, height = 0;
-        PixelLayout layout = PixelLayout::RgbaBottomUp;
+        FrameLayout layout = FrameLayout::RgbaBottomUp;
         std::int64_t pts = 0;
     };
     struct Job {
@@ -309,8 +314,8 @@ bool Mp4Recorder::Impl::Send(AVCodecContext* codec, AVStream* stream, AVFrame* f
 }
 
 bool Mp4Recorder::Impl::EncodeVideo(const Frame& f) {
-    const bool rgba = f.layout == PixelLayout::RgbaBottomUp || f.layout == PixelLayout::RgbaTopDown;
-    const bool bottomUp = f.layout == PixelLayout::RgbaBottomUp || f.layout == PixelLayout::RgbBottomUp;
+    const bool rgba = f.layout == FrameLayout::RgbaBottomUp || f.layout == FrameLayout::RgbaTopDown;
+    const bool bottomUp = f.layout == FrameLayout::RgbaBottomUp || f.layout == FrameLayout::RgbBottomUp;
     sws = sws_getCachedContext(sws, f.width, f.height, rgba ? AV_PIX_FMT_RGBA : AV_PIX_FMT_RGB24, s.width, s.height,
                                AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!sws) {
@@ -515,11 +520,11 @@ bool Mp4Recorder::WantsFrame(double time) const {
     return pts > impl_->lastPts;
 }
 
-bool Mp4Recorder::CommitFrame(const std::uint8_t* pixels, int width, int height, PixelLayout layout, double time) {
+bool Mp4Recorder::CommitFrame(const std::uint8_t* pixels, int width, int height, FrameLayout layout, double time) {
     Impl& m = *impl_;
     if (!pixels || width < 2 || height < 2 || width > 16384 || height > 16384 || !WantsFrame(time)) return false;
     const auto pts = static_cast<std::int64_t>(std::floor(time * settings_.frameRate + 1e-6));
-    const bool rgba = layout == PixelLayout::RgbaBottomUp || layout == PixelLayout::RgbaTopDown;
+    const bool rgba = layout == FrameLayout::RgbaBottomUp || layout == FrameLayout::RgbaTopDown;
     Impl::Job job;
     job.kind = Impl::Job::Video;
     job.frame.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * (rgba ? 4 : 3));
@@ -578,6 +583,14 @@ std::shared_ptr<RecorderFinish> Mp4Recorder::FinishWriting() {
     Impl& m = *impl_;
     if (!m.over) {
         m.over = true;
+        if (!settings_.dropWhenBusy && MainThread::IsCurrent()) {
+            // Fixed-step runs: the next frame waits for the encoder, so the finish is reported
+            // on a known frame however long the encoding takes.
+            std::weak_ptr<RecorderFinish> weak = m.finish;
+            MainThread::Post([weak] {
+                if (auto f = weak.lock()) f->Wait();
+            });
+        }
         {
             std::lock_guard lock(m.mutex);
             Impl::Job job;

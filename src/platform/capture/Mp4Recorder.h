@@ -3,7 +3,7 @@
 //
 //   platform::RecorderSettings s;                        // 1280x720, 30 fps, 10 Mbit/s, AAC 64 kbit/s
 //   auto rec = platform::Mp4Recorder::Create(s, &error);
-//   rec->CommitFrame(rgba, 1280, 720, platform::PixelLayout::RgbaBottomUp, t);   // t: seconds of the clock
+//   rec->CommitFrame(rgba, 1280, 720, platform::FrameLayout::RgbaBottomUp, t);   // t: seconds of the clock
 //   rec->CommitSamples(samples, frames, t);
 //   auto done = rec->FinishWriting();                    // co_await done; done->path()
 //
@@ -37,7 +37,7 @@ struct RecorderSettings {
     int queueFrames = 6;
 };
 
-enum class PixelLayout { RgbaBottomUp, RgbaTopDown, RgbBottomUp, RgbTopDown };
+enum class FrameLayout { RgbaBottomUp, RgbaTopDown, RgbBottomUp, RgbTopDown };
 
 // The asynchronous end of a recording. Done once the file is complete (path) or has failed
 // (error, and no file).
@@ -85,13 +85,14 @@ public:
     bool WantsFrame(double time) const;
     // Copies one picture; it is scaled to the recording's size. False when it is not needed
     // (WantsFrame), was dropped, has a bad size, or the recording is over.
-    bool CommitFrame(const std::uint8_t* pixels, int width, int height, PixelLayout layout, double time);
+    bool CommitFrame(const std::uint8_t* pixels, int width, int height, FrameLayout layout, double time);
     // Interleaved samples of the settings' channel count and rate, the first of them at `time`.
     // Gaps are filled with silence and overlaps cut, so sound stays within a frame of the picture.
     void CommitSamples(const float* interleaved, int frames, double time);
 
     // Ends the recording: the rest is encoded and the file completed on the encoder's thread.
-    // Further calls return the same operation.
+    // Further calls return the same operation. Without dropWhenBusy (fixed-step runs) the next
+    // frame of the current engine waits for it, so it is done, and reported, on a known frame.
     std::shared_ptr<RecorderFinish> FinishWriting();
     // Stops at once and removes what was written. Nothing happens after a completed finish.
     void Abort();

@@ -293,8 +293,9 @@ void FrameRenderer::DrawOverlayCanvases() {
     for (Canvas* c : Canvas::AllEnabled()) {
         if (!c->isActiveAndEnabled() || c->sortingCanvas() != c || !c->rectTransform() || UnderDisabledCanvas(*c)) continue;
         const Canvas* root = c->rootCanvas();
-        const bool cameraless = root->renderMode == RenderMode::ScreenSpaceCamera &&
-                                !(root->worldCamera.get() && root->worldCamera->isActiveAndEnabled());
+        // Without a camera a camera canvas draws as an overlay; with a hidden one it is hidden too
+        // (the photo capture hides the interface by hiding the camera that draws it).
+        const bool cameraless = root->renderMode == RenderMode::ScreenSpaceCamera && !root->worldCamera.get();
         if (root->renderMode == RenderMode::ScreenSpaceOverlay || cameraless) overlay.push_back(c);
     }
     if (overlay.empty()) return;

@@ -72,7 +72,7 @@ TEST_F(RecorderTest, WritesH264AndAacWithTheRecorderSettings) {
     const auto px = Solid(1280, 720, 90);
     for (int f = 0; f < 30; ++f) {
         const double t = f / 30.0;
-        EXPECT_TRUE(rec->CommitFrame(px.data(), 1280, 720, PixelLayout::RgbaBottomUp, t));
+        EXPECT_TRUE(rec->CommitFrame(px.data(), 1280, 720, FrameLayout::RgbaBottomUp, t));
         auto audio = Block(1600, t, 48000, [](double) { return true; });
         rec->CommitSamples(audio.data(), 1600, t);
     }
@@ -107,7 +107,7 @@ TEST_F(RecorderTest, KeyFramesComeEveryTwoSeconds) {
     std::vector<std::uint8_t> px(320 * 240 * 4);
     for (int f = 0; f < 150; ++f) {  // 5 s of changing pictures
         for (auto& b : px) b = static_cast<std::uint8_t>(noise());
-        rec->CommitFrame(px.data(), 320, 240, PixelLayout::RgbaTopDown, f / 30.0);
+        rec->CommitFrame(px.data(), 320, 240, FrameLayout::RgbaTopDown, f / 30.0);
     }
     auto finish = rec->FinishWriting();
     finish->Wait();
@@ -156,7 +156,7 @@ TEST_F(RecorderTest, PictureAndSoundStayWithinOneFrame) {
         for (int f = 0; f < 75; ++f) {  // 2.5 s
             const double t = f / 30.0;
             const bool flash = t >= kFlash - 1e-9;
-            rec->CommitFrame((flash ? bright : dark).data(), 320, 240, PixelLayout::RgbaBottomUp, t);
+            rec->CommitFrame((flash ? bright : dark).data(), 320, 240, FrameLayout::RgbaBottomUp, t);
             while (nextBlock < t + 1.0 / 30) {
                 const double stamp = nextBlock + jitter(rng);
                 if (!(nextBlock >= c.gapFrom && nextBlock < c.gapTo)) {
@@ -196,8 +196,8 @@ TEST_F(RecorderTest, FramesFollowTheClockNotTheCallRate) {
     for (int f = 0; f < 180; ++f) {
         const double t = f / 60.0;
         if (rec->WantsFrame(t)) ++wanted;
-        if (rec->CommitFrame(px.data(), 320, 240, PixelLayout::RgbaBottomUp, t)) ++taken;
-        EXPECT_FALSE(rec->CommitFrame(px.data(), 320, 240, PixelLayout::RgbaBottomUp, t)) << "same tick twice";
+        if (rec->CommitFrame(px.data(), 320, 240, FrameLayout::RgbaBottomUp, t)) ++taken;
+        EXPECT_FALSE(rec->CommitFrame(px.data(), 320, 240, FrameLayout::RgbaBottomUp, t)) << "same tick twice";
     }
     EXPECT_EQ(wanted, 90);
     EXPECT_EQ(taken, 90);
@@ -216,11 +216,11 @@ TEST_F(RecorderTest, BadPicturesAreRefusedAndChangeNothing) {
     auto rec = Mp4Recorder::Create(Small(), nullptr, folder);
     ASSERT_TRUE(rec);
     const auto px = Solid(320, 240, 1);
-    EXPECT_FALSE(rec->CommitFrame(nullptr, 320, 240, PixelLayout::RgbaBottomUp, 0));
-    EXPECT_FALSE(rec->CommitFrame(px.data(), 0, 240, PixelLayout::RgbaBottomUp, 0));
-    EXPECT_FALSE(rec->CommitFrame(px.data(), 320, 240, PixelLayout::RgbaBottomUp, -1));
+    EXPECT_FALSE(rec->CommitFrame(nullptr, 320, 240, FrameLayout::RgbaBottomUp, 0));
+    EXPECT_FALSE(rec->CommitFrame(px.data(), 0, 240, FrameLayout::RgbaBottomUp, 0));
+    EXPECT_FALSE(rec->CommitFrame(px.data(), 320, 240, FrameLayout::RgbaBottomUp, -1));
     EXPECT_EQ(rec->framesCommitted(), 0);
-    EXPECT_TRUE(rec->CommitFrame(px.data(), 320, 240, PixelLayout::RgbaBottomUp, 0)) << "the tick is still free";
+    EXPECT_TRUE(rec->CommitFrame(px.data(), 320, 240, FrameLayout::RgbaBottomUp, 0)) << "the tick is still free";
     rec->CommitSamples(nullptr, 100, 0);
     EXPECT_EQ(rec->samplesCommitted(), 0);
 }
@@ -266,7 +266,7 @@ TEST_F(RecorderTest, AnUnfinishedRecordingLeavesNoFile) {
         auto rec = Mp4Recorder::Create(Small(), nullptr, folder);
         ASSERT_TRUE(rec);
         const auto px = Solid(320, 240, 50);
-        for (int f = 0; f < 20; ++f) rec->CommitFrame(px.data(), 320, 240, PixelLayout::RgbaBottomUp, f / 30.0);
+        for (int f = 0; f < 20; ++f) rec->CommitFrame(px.data(), 320, 240, FrameLayout::RgbaBottomUp, f / 30.0);
         c.end(rec);
         rec.reset();
         EXPECT_TRUE(Files().empty()) << Files().front();
@@ -300,7 +300,7 @@ TEST_F(RecorderTest, FinishIsReportedOnTheMainThreadInALaterFrame) {
     auto rec = Mp4Recorder::Create(Small(), nullptr, folder);
     ASSERT_TRUE(rec);
     const auto px = Solid(320, 240, 50);
-    rec->CommitFrame(px.data(), 320, 240, PixelLayout::RgbaBottomUp, 0);
+    rec->CommitFrame(px.data(), 320, 240, FrameLayout::RgbaBottomUp, 0);
     auto finish = rec->FinishWriting();
     std::thread::id calledOn;
     std::int64_t calledInFrame = -1;
