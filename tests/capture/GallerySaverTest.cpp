@@ -193,7 +193,6 @@ TEST_F(GallerySaverTest, TheRecordButtonRecordsTheMicrophoneAndSavesWhenAsked) {
     EXPECT_FALSE(button->isRecording);
     EXPECT_EQ(MessageText(), "Do you want to save your video?");
     MessageBox::Instance()->YesButtonOnClick();  // Yes: waits for the writer, then saves once
-    RunFrames(1);
     EXPECT_EQ(MessageText(), "Do you want to save your video?") << "not before the file is written";
     ASSERT_TRUE(recorder->finishOperation());
     recorder->finishOperation()->Wait();

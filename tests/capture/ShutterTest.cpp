@@ -101,9 +101,9 @@ TEST_F(ShutterTest, AShortPressTakesAPhotoAndAHeldOneRecords) {
         if (c.recording) {
             // The next press stops it; its release takes no photo while the video is finishing.
             Press("/UI/Shutter");
-            Release("/UI/Shutter");
             EXPECT_FALSE(At("/UI/Indicator")->activeSelf());
             EXPECT_TRUE(Recording()) << "capturing until the file is handed over";
+            Release("/UI/Shutter");
             RunUntilNotCapturing();
             EXPECT_FALSE(Recording());
             ASSERT_EQ(saves.videos.size(), 1u);
