@@ -189,6 +189,22 @@ def language_panel():
                  "children": [label("p_wait", font=30)]}]}
 
 
+def capture_mode():
+    """The shutter (a press takes a photo, holding it records) and the recording indicator."""
+    time = "/Canvas/CaptureMode/Indicator/Time"
+    return {"name": "CaptureMode", "transform": rect((0, 0), (1, 1)), "children": [
+        {"name": "Shutter", "transform": rect((1, 0.5), (1, 0.5), (-70, -150), (96, 96)),
+         "components": [{"type": "Image", "fields": {"sprite": "res:Icons/capture", "preserveAspect": True}},
+                        {"type": "CaptureButton"}]},
+        {"name": "Indicator", "transform": rect((0.5, 1), (0.5, 1), (0, -36), (160, 44)),
+         "components": [{"type": "Image", "fields": {"color": [0.75, 0.05, 0.05, 0.8], "raycastTarget": False}},
+                        {"type": "CaptureIndicator", "fields": {"timer": time + ":TesselKit.UI.TimerText"}}],
+         "children": [{"name": "Time", "transform": rect((0, 0), (1, 1)),
+                       "components": [{"type": "Text", "fields": {"text": "00:00", "fontSize": 26, "alignment": 4,
+                                                                  "color": [1, 1, 1, 1], "raycastTarget": False}},
+                                      {"type": "TesselKit.UI.TimerText", "fields": {"text": time + ":Text"}}]}]}]}
+
+
 def canvas():
     overlay = {"name": "Overlay2D", "transform": rect((0, 0), (1, 1)),
                "children": [
@@ -196,11 +212,11 @@ def canvas():
                     "components": [{"type": "Image", "fields": {"preserveAspect": True, "raycastTarget": False}}]},
                    label("LFindCard", (0, 0), (1, 0), (0, 40), (0, 48), 28, 4, (1, 1, 1, 0.9)),
                    menu_panel(), features_panel(), instructions(), language_panel()]}
-    return {"name": "Canvas", "transform": {"type": "RectTransform"},
-            "components": [{"type": "Canvas", "fields": {"renderMode": 0}},
+    return {"name": "Canvas", "layer": 5, "transform": {"type": "RectTransform"},
+            "components": [{"type": "Canvas", "fields": {"renderMode": 1, "worldCamera": "/ARCamera/UICamera:Camera"}},
                            {"type": "CanvasScaler", "fields": {"uiScaleMode": 1, "referenceResolution": [1280, 720],
                                                                 "screenMatchMode": 0, "matchWidthOrHeight": 0.5}}],
-            "children": [overlay]}
+            "children": [overlay, capture_mode()]}
 
 
 def camera():
@@ -230,7 +246,9 @@ def camera():
                            {"type": "CameraBackground", "fields": {"fit": 0}},
                            {"type": "StereoView"},
                            {"type": "AudioListener"}],
-            "children": [controls, headset, {"template": "res:Dino/ActionButton"}]}
+            "children": [controls, headset, {"template": "res:Dino/ActionButton"},
+                         {"name": "UICamera", "layer": 5, "components": [{"type": "Camera", "fields": {
+                             "clearFlags": 3, "depth": 1, "cullingMask": 32, "nearClipPlane": 0.01}}]}]}
 
 
 def main():
@@ -281,6 +299,9 @@ def main():
             "Canvas/InfoMenu/Compare:btn_comparison": {"gIDle": "/SizeFigure/Figure/Human", "pos2": "/SizeFigure"}}},
         {"template": "res:Dino/SizeFigure"},
         canvas(),
+        {"name": "Capture", "components": [{"type": "SetActiveCamera", "fields": {"cameras": ["/ARCamera:Camera"]}}]},
+        {"template": "res:!TesselKit/Prefab/NotificationManager"},
+        {"template": "res:!TesselKit/Prefab/NotificationBox"},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]}]}
     out = os.path.join(CONTENT, "scenes", "dino_ARVR_EasyAR.json")
     with open(out + ".tmp", "w", encoding="utf-8") as f:
