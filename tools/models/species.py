@@ -144,12 +144,12 @@ def _col(bone, c, shade=0.3):
     return bone if bone else solid(c, shade)
 
 
-def horns(specs, colour=(0.9, 0.84, 0.66)):
-    """specs: (base, tip, radius, bend or None) in head-frame terms via callables of the frame."""
+def horns(shapes, colour=(0.9, 0.84, 0.66)):
+    """shapes: (base, tip, radius, bend or None) in head-frame terms via callables of the frame."""
     def f(mb, rig, desc, skeleton, bone):
         fr = desc["frame"]
-        for spec in specs:
-            base, tip, r, bend = spec(fr)
+        for shape in shapes:
+            base, tip, r, bend = shape(fr)
             for sx in ((1, -1) if abs(base[0]) > 1e-9 else (1,)):
                 b = V(base[0] * sx, base[1], base[2])
                 t = V(tip[0] * sx, tip[1], tip[2])

@@ -439,10 +439,10 @@ bool Animator::ExitReached(const AnimatorStateTransition& t, float before, float
 
 void Animator::CheckTransitions(int layer, float before, float after) {
     LayerRun& L = layers_[static_cast<std::size_t>(layer)];
-    const auto& spec = built_->layers[static_cast<std::size_t>(layer)];
+    const auto& layerDef = built_->layers[static_cast<std::size_t>(layer)];
     const int current = L.current.state;
     const bool loop = current >= 0 && states_[static_cast<std::size_t>(layer)][static_cast<std::size_t>(current)].loop;
-    for (const AnimatorStateTransition& t : spec.transitions) {
+    for (const AnimatorStateTransition& t : layerDef.transitions) {
         if (t.from >= 0 && t.from != current) continue;
         if (t.from < 0 && t.to == current && !t.canTransitionToSelf) continue;
         if (!ExitReached(t, before, after, loop) || !ConditionsHold(t)) continue;

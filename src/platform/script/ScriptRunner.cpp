@@ -221,16 +221,16 @@ std::set<std::string> ScanObjectNames() {
         } catch (const SceneFileError&) {
             continue;  // the scene loader reports bad files itself
         }
-        std::vector<const json*> todo = {&j};
-        while (!todo.empty()) {
-            const json* v = todo.back();
-            todo.pop_back();
+        std::vector<const json*> pending = {&j};
+        while (!pending.empty()) {
+            const json* v = pending.back();
+            pending.pop_back();
             if (v->is_object()) {
                 auto name = v->find("name");
                 if (name != v->end() && name->is_string()) names.insert(name->get<std::string>());
             }
             if (v->is_structured())
-                for (const json& child : *v) todo.push_back(&child);
+                for (const json& child : *v) pending.push_back(&child);
         }
     }
     return names;
