@@ -181,6 +181,7 @@ int RunTrack(const std::vector<std::string>& args, std::ostream& out, std::ostre
     options.cacheDir = r.noCache ? fs::path() : platform::TrackingService::DefaultCacheDir();
     // Found / lost lines on the console, unless standard output carries the JSON lines.
     options.logEvents = toFile;
+    options.lensGiven = r.fov.has_value() || platform::Settings::Has("camera.fov");
     platform::TrackingService service(options);
     if (service.AddTargetsFromFolder(r.targets, r.widthMm / 1000.0) == 0 || !service.Start()) return 1;
 
@@ -193,6 +194,7 @@ int RunTrack(const std::vector<std::string>& args, std::ostream& out, std::ostre
                                                                             : platform::Folders::ContentDir() / "cards" / "backgrounds";
     std::unique_ptr<platform::CameraSource> source = platform::OpenCamera(r.camera, camera);
     if (!source) return 1;
+    service.UseCamera(source->Describe());  // its lens as measured in earlier runs
 
     std::unique_ptr<platform::TrackingView> view;
     if (r.view) {

@@ -80,7 +80,10 @@ void CardTracking::Open() {
     }
     Log::Info("Camera opened: " + camera->Describe());
     if (threaded) session->service->StartWorker(std::move(camera));
-    else session->camera = std::move(camera);
+    else {
+        session->service->UseCamera(camera->Describe());
+        session->camera = std::move(camera);
+    }
     Session* raw = session.get();
     session->source = ArSession::AddSource([raw](std::vector<ArEvent>& out) {
         if (raw->camera) {

@@ -276,6 +276,7 @@ std::uint64_t ReferenceDatabase::ComputeHash(const ReferenceParams& params) cons
     h.AddValue(params.frontalFeatures);
     h.AddValue(params.tiltedFeatures);
     h.AddValue(params.minFeatures);
+    h.AddValue(std::uint64_t(params.tiltsDeg.size()));
     for (double t : params.tiltsDeg) h.AddValue(t);
     for (const auto& t : targets_) {
         h.AddString(t.name);

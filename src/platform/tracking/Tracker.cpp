@@ -237,8 +237,29 @@ void Tracker::SetDatabase(std::shared_ptr<const ReferenceDatabase> database) {
 void Tracker::Reset() { instances_.clear(); }
 
 void Tracker::ForgetLens() {
+    knownLenses_.clear();
+    StartLens();
+}
+
+void Tracker::SetKnownLenses(std::vector<KnownLens> lenses) {
+    knownLenses_.clear();
+    for (const auto& lens : lenses) {
+        auto [shortest, longest] = FocalRange(lens.frameSize.width);
+        if (lens.focalPx >= shortest && lens.focalPx <= longest) knownLenses_.push_back(lens);
+    }
+    StartLens();
+}
+
+std::pair<double, double> Tracker::FocalRange(int frameWidth) const {
+    auto focal = [&](double fovDeg) { return 0.5 * frameWidth / std::tan(0.5 * fovDeg * CV_PI / 180.0); };
+    return {focal(options_.maxFieldOfViewDeg), focal(options_.minFieldOfViewDeg)};
+}
+
+void Tracker::StartLens() {
     focalSamples_.clear();
     focalEstimate_ = 0;
+    for (const auto& lens : knownLenses_)
+        if (lens.frameSize == frameSize_) focalEstimate_ = lens.focalPx;
 }
 
 const std::vector<cv::Mat>& Tracker::PicturePyramid(int target) {
@@ -532,8 +553,7 @@ bool Tracker::Publish(Instance& inst, const FrameContext& ctx, bool first) {
 }
 
 void Tracker::AddFocalSample(double focal) {
-    const double longest = 0.5 * frameSize_.width / std::tan(0.5 * options_.minFieldOfViewDeg * CV_PI / 180.0);
-    const double shortest = 0.5 * frameSize_.width / std::tan(0.5 * options_.maxFieldOfViewDeg * CV_PI / 180.0);
+    auto [shortest, longest] = FocalRange(frameSize_.width);
     if (!(focal >= shortest && focal <= longest)) return;
     constexpr std::size_t kKept = 61;
     focalSamples_.push_back(focal);
@@ -731,7 +751,7 @@ TrackerResult Tracker::Process(const CameraFrame& frame) {
         for (const auto& inst : instances_) result.events.push_back(MakeEvent(TrackingEventType::Lost, *inst, ctx));
         instances_.clear();
         frameSize_ = ctx.grey.size();
-        ForgetLens();
+        StartLens();
     }
     if (focalEstimate_ > 0) ctx.intrinsics.fx = ctx.intrinsics.fy = focalEstimate_;
     result.stats.focalPx = ctx.intrinsics.fx;

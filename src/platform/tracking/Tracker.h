@@ -5,12 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
 #include <opencv2/features2d.hpp>
 
 #include "platform/tracking/CameraSource.h"
+#include "platform/tracking/LensMemory.h"
 #include "platform/tracking/OneEuroFilter.h"
 #include "platform/tracking/ReferenceDatabase.h"
 #include "platform/tracking/TrackingTypes.h"
@@ -64,8 +66,14 @@ public:
     // The camera's focal length in pixels as measured from the cards tracked so far (the median
     // of the recent views that fix it); 0 until enough cards were seen tilted.
     double FocalLengthEstimate() const { return focalEstimate_; }
+    // True once the estimate comes from cards seen with this camera (not only a known lens).
+    bool LensMeasured() const { return int(focalSamples_.size()) >= options_.focalSamplesToUse; }
+    cv::Size FrameSize() const { return frameSize_; }
     // Starts the lens estimate over (another camera); poses follow the frames' intrinsics again.
     void ForgetLens();
+    // Lenses measured before with this camera: frames of one of these sizes start with its focal
+    // length instead of the frames' intrinsics, until the cards seen give an estimate of their own.
+    void SetKnownLenses(std::vector<KnownLens> lenses);
 
 private:
     struct Instance;
@@ -78,6 +86,9 @@ private:
     // Filters the corners and solves the pose; false when no lens gives one (the last pose stays).
     bool Publish(Instance& inst, const FrameContext& ctx, bool first);
     void AddFocalSample(double focal);
+    void StartLens();
+    // Shortest and longest focal length (pixels) of the lenses poses may be fitted under.
+    std::pair<double, double> FocalRange(int frameWidth) const;
     TrackingEvent MakeEvent(TrackingEventType type, const Instance& inst, const FrameContext& ctx) const;
     const std::vector<cv::Mat>& PicturePyramid(int target);
 
@@ -92,6 +103,7 @@ private:
     cv::Size frameSize_;
     std::vector<double> focalSamples_;   // recent estimates, oldest first
     double focalEstimate_ = 0;
+    std::vector<KnownLens> knownLenses_;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +34,7 @@ TrackingOptions TrackingOptions::FromSettings() {
     TrackingOptions o;
     o.cacheDir = TrackingService::DefaultCacheDir();
     o.surfaceTracking = Settings::GetBool("tracking.surface", false);
+    o.lensGiven = Settings::Has("camera.fov");
     return o;
 }
 
@@ -144,7 +146,29 @@ bool TrackingService::Start() {
     return true;
 }
 
+void TrackingService::UseCamera(const std::string& camera) {
+    if (workerRunning_) return;  // the worker's camera stays until it stops
+    RememberLens(0);
+    camera_ = camera;
+    rememberedFocal_ = 0;
+    tracker_.ForgetLens();  // another camera, perhaps another lens
+    if (options_.lensGiven || camera_.empty()) return;
+    std::vector<KnownLens> known = LensMemory(options_.cacheDir).Recall(camera_);
+    tracker_.SetKnownLenses(known);
+}
+
+void TrackingService::RememberLens(double tolerance) {
+    if (camera_.empty() || options_.cacheDir.empty() || lensUnwritable_ || !tracker_.LensMeasured()) return;
+    const double focal = tracker_.FocalLengthEstimate();
+    if (rememberedFocal_ > 0 && std::abs(focal - rememberedFocal_) <= tolerance * rememberedFocal_) return;
+    if (LensMemory(options_.cacheDir).Remember(camera_, KnownLens{tracker_.FrameSize(), focal})) rememberedFocal_ = focal;
+    else lensUnwritable_ = true;
+}
+
 void TrackingService::Publish(const CameraFrame& frame, TrackerResult&& result) {
+    // Within half a percent the poses would not tell; the file is written when the lens is first
+    // measured, when it moves more, and when the camera stops.
+    RememberLens(0.005);
     std::vector<TrackedInstance> instances = tracker_.Instances();
     std::lock_guard lock(mutex_);
     for (auto& e : result.events) events_.push_back(std::move(e));
@@ -165,7 +189,7 @@ TrackingFrameStats TrackingService::ProcessFrame(const CameraFrame& frame) {
 void TrackingService::StartWorker(std::unique_ptr<CameraSource> camera) {
     StopWorker();
     if (!camera || !started_) return;
-    tracker_.ForgetLens();  // another camera, perhaps another lens
+    UseCamera(camera->Describe());
     {
         std::lock_guard lock(stopMutex_);
         stopRequested_ = false;
@@ -182,11 +206,13 @@ void TrackingService::StopWorker() {
     stopSignal_.notify_all();
     if (worker_.joinable()) worker_.join();
     workerRunning_ = false;
+    RememberLens(0);
 }
 
 void TrackingService::JoinWorker() {
     if (worker_.joinable()) worker_.join();
     workerRunning_ = false;
+    RememberLens(0);
 }
 
 bool TrackingService::IsWorkerRunning() const { return workerRunning_; }

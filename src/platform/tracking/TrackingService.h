@@ -35,6 +35,9 @@ struct TrackingOptions {
     // The worker plays recorded and synthetic frames at their own pace on the real clock;
     // without pacing it takes each frame as soon as it is tracked (tests).
     bool paceFrames = true;
+    // The lens measured with a camera is kept in `cacheDir` and is the next start's lens for that
+    // camera, unless the lens was given (the setting "camera.fov"), which then stays the start.
+    bool lensGiven = false;
 
     // The app's options: the cache in the persistent data folder, surface tracking from the
     // setting "tracking.surface" (off unless set).
@@ -74,6 +77,11 @@ public:
     // Tracks one frame on the calling thread; the events wait for PollEvents().
     TrackingFrameStats ProcessFrame(const CameraFrame& frame);
 
+    // The frames given to ProcessFrame come from this camera (its setting, e.g. "webcam:0"): the
+    // lens estimate starts over, from the lens measured with it before when there is one. Ignored
+    // while a worker runs (StartWorker does the same for its camera).
+    void UseCamera(const std::string& camera);
+
     // Reads `camera` on a worker thread until StopWorker() or the camera's end, tracking the
     // newest frame each time. Frames of files and the synthetic camera are paced by timestamp.
     void StartWorker(std::unique_ptr<CameraSource> camera);
@@ -96,6 +104,8 @@ public:
 private:
     void WorkerLoop(std::unique_ptr<CameraSource> camera);
     void Publish(const CameraFrame& frame, TrackerResult&& result);
+    // Stores the lens estimate of the camera in use when it moved by more than `tolerance` (a share).
+    void RememberLens(double tolerance);
 
     TrackingOptions options_;
     std::vector<ReferenceTarget> pending_;
@@ -103,6 +113,9 @@ private:
     std::shared_ptr<ReferenceDatabase> database_;
     Tracker tracker_;
     bool started_ = false;
+    std::string camera_;          // the camera in use, for the lens memory
+    double rememberedFocal_ = 0;  // the focal length last stored for it
+    bool lensUnwritable_ = false; // stop trying after a failed write
 
     mutable std::mutex mutex_;  // guards what follows
     std::deque<TrackingEvent> events_;

@@ -85,6 +85,37 @@ TEST(ReferenceDatabase, ChangedPicturesGetTheirOwnCache) {
     EXPECT_FALSE(other.LoadedFromCache());
 }
 
+TEST(ReferenceDatabase, ChangedParametersRebuildAndTheSameOnesLoad) {
+    TempDir cache;
+    const ReferenceParams defaults;
+    ReferenceDatabase original;
+    original.Build(Targets(1), cache.Path(), defaults);
+    ASSERT_FALSE(original.LoadedFromCache());
+
+    using Change = std::function<void(ReferenceParams&)>;
+    const std::vector<std::pair<const char*, Change>> changes = {
+        {"reference height", [](ReferenceParams& p) { p.referenceHeight = 360; }},
+        {"face-on features", [](ReferenceParams& p) { p.frontalFeatures = 400; }},
+        {"tilted features", [](ReferenceParams& p) { p.tiltedFeatures = 120; }},
+        {"one tilt fewer", [](ReferenceParams& p) { p.tiltsDeg.pop_back(); }},
+        {"another tilt", [](ReferenceParams& p) { p.tiltsDeg.back() = 60; }},
+        {"plainness limit", [](ReferenceParams& p) { p.minFeatures = 200; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        ReferenceParams params = defaults;
+        change(params);
+        ReferenceDatabase changed;
+        changed.Build(Targets(1), cache.Path(), params);
+        EXPECT_FALSE(changed.LoadedFromCache());
+        EXPECT_NE(changed.CacheFile(), original.CacheFile());
+        ReferenceDatabase again;
+        again.Build(Targets(1), cache.Path(), params);
+        EXPECT_TRUE(again.LoadedFromCache()) << "the same parameters again load the cache";
+        EXPECT_TRUE(SameFeatures(changed, again));
+    }
+}
+
 TEST(ReferenceDatabase, DamagedCacheIsRebuilt) {
     const std::vector<std::pair<const char*, Damage>> damages = {
         {"truncated", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},

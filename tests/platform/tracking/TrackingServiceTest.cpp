@@ -1,5 +1,6 @@
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -11,9 +12,11 @@
 #include "TrackingTestSupport.h"
 #include "platform/log/Log.h"
 #include "platform/tracking/CardPoseSolver.h"
+#include "platform/tracking/LensMemory.h"
 
 using namespace platform;
 using namespace trackingtest;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -226,6 +229,128 @@ TEST(TrackingService, CardsThroughAnUnknownLensAreFoundAndTheLensLearnt) {
         }
         EXPECT_EQ(found, 1);
         EXPECT_TRUE(lastPoseChecked);
+    }
+}
+
+namespace {
+
+// A camera whose frames claim the configured 60-degree lens whatever the lens really is.
+class MislabelledCamera final : public CameraSource {
+public:
+    MislabelledCamera(SyntheticScenario scenario, std::string setting)
+        : camera_(CardPictures(), DeskPictures(), std::move(scenario)), setting_(std::move(setting)) {}
+    bool Read(CameraFrame& frame) override {
+        if (!camera_.Read(frame)) return false;
+        frame.intrinsics = CameraIntrinsics::FromFieldOfView(frame.image.cols, frame.image.rows, 60);
+        return true;
+    }
+    std::string Describe() const override { return setting_; }
+    const SyntheticCamera& Synthetic() const { return camera_; }
+
+private:
+    SyntheticCamera camera_;
+    std::string setting_;
+};
+
+// A card tilted enough to tell the lens, seen through a 95-degree lens.
+SyntheticScenario WideLensScenario(int frames, cv::Size size = kFrameSize) {
+    SyntheticScenario scenario = Scenario(frames, {StillCard(1, 0.5, 0.5, 0.18, 45, 0, 0, frames)});
+    scenario.size = size;
+    scenario.fieldOfViewDeg = 95;
+    return scenario;
+}
+
+double FocalOf(double fovDeg, int width) { return CameraIntrinsics::FromFieldOfView(width, 1, fovDeg).fx; }
+
+}  // namespace
+
+TEST(TrackingService, TheLensLearntWithACameraIsItsNextStart) {
+    TempDir cache;
+    const double wideFocal = FocalOf(95, kFrameSize.width), configuredFocal = FocalOf(60, kFrameSize.width);
+    {
+        // The first start learns the lens on the worker thread; stopping keeps it.
+        TrackingOptions options;
+        options.cacheDir = cache.Path();
+        auto service = StartedService(options);
+        service->StartWorker(std::make_unique<MislabelledCamera>(WideLensScenario(30), "webcam:7"));
+        service->JoinWorker();
+        ASSERT_NEAR(service->LastStats().focalPx, wideFocal, 0.05 * wideFocal);
+    }
+    ASSERT_TRUE(fs::exists(cache.Path() / LensMemory::kFileName));
+
+    struct Case {
+        const char* name;
+        std::string camera;
+        bool lensGiven;
+        cv::Size size;
+        double startFocal;
+    };
+    const Case cases[] = {
+        {"the same camera starts with the lens learnt", "webcam:7", false, kFrameSize, wideFocal},
+        {"a lens given in the settings stays the start", "webcam:7", true, kFrameSize, configuredFocal},
+        {"another camera starts with the configured lens", "webcam:8", false, kFrameSize, configuredFocal},
+        {"another frame size starts with the configured lens", "webcam:7", false, cv::Size(320, 240), FocalOf(60, 320)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackingOptions options;
+        options.cacheDir = cache.Path();
+        options.lensGiven = c.lensGiven;
+        auto service = StartedService(options);
+        service->UseCamera(c.camera);
+        MislabelledCamera camera(WideLensScenario(3, c.size), c.camera);
+        CameraFrame frame;
+        int found = 0;
+        while (camera.Read(frame)) {
+            service->ProcessFrame(frame);
+            if (frame.index == 0) {
+                EXPECT_NEAR(service->LastStats().focalPx, c.startFocal, 0.005 * c.startFocal);
+            }
+            if (c.startFocal != wideFocal) continue;
+            // The first pose is already right, with no frames spent learning.
+            const SyntheticTruth& t = camera.Synthetic().Truth()[0];
+            CardPose expected = CardPoseFromOpenCv(t.rotation, t.position);
+            for (const auto& e : service->PollEvents()) {
+                if (e.type != TrackingEventType::Found) continue;
+                ++found;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_NEAR(e.pose.position[std::size_t(k)], expected.position[std::size_t(k)], 0.03 * expected.position[2]);
+            }
+        }
+        if (c.startFocal == wideFocal) {
+            EXPECT_EQ(found, 1);
+        }
+    }
+}
+
+TEST(TrackingService, ADamagedLensFileIsNamedAndReplaced) {
+    TempDir cache;
+    const fs::path file = cache.Path() / LensMemory::kFileName;
+    const std::vector<std::pair<const char*, std::string>> damages = {
+        {"not JSON", "{\"lenses\": [ {\"camera\": "},
+        {"no list", "{\"lenses\": 3}"},
+        {"an absurd lens", "{\"lenses\": [{\"camera\": \"webcam:7\", \"width\": 480, \"height\": 360, \"focalPx\": -5}]}"},
+    };
+    for (const auto& [what, text] : damages) {
+        SCOPED_TRACE(what);
+        std::ofstream(file, std::ios::trunc) << text;
+        platform::ScopedLogCapture log;
+        TrackingOptions options;
+        options.cacheDir = cache.Path();
+        auto service = StartedService(options);
+        service->UseCamera("webcam:7");
+        MislabelledCamera camera(WideLensScenario(30), "webcam:7");
+        CameraFrame frame;
+        ASSERT_TRUE(camera.Read(frame));
+        service->ProcessFrame(frame);
+        EXPECT_NEAR(service->LastStats().focalPx, FocalOf(60, kFrameSize.width), 0.01);
+        const bool parsable = std::string(what) == "an absurd lens";
+        EXPECT_EQ(log->Texts(LogLevel::Warning),
+                  parsable ? std::vector<std::string>{}
+                           : std::vector<std::string>{"Camera lens file is unreadable, starting from the configured lens: " + file.string()});
+        while (camera.Read(frame)) service->ProcessFrame(frame);
+        service.reset();
+        EXPECT_EQ(LensMemory(cache.Path()).Recall("webcam:7").size(), 1u) << "the learnt lens replaced the damaged file";
     }
 }
 

@@ -66,6 +66,10 @@ double CornerError(const platform::CardCorners& reported, const std::array<cv::P
 std::unique_ptr<platform::TrackingService> StartedService(const fs::path& cacheDir) {
     platform::TrackingOptions options;
     options.cacheDir = cacheDir;
+    return StartedService(options);
+}
+
+std::unique_ptr<platform::TrackingService> StartedService(platform::TrackingOptions options) {
     options.logEvents = false;
     options.paceFrames = false;  // no test waits on the real clock
     auto service = std::make_unique<platform::TrackingService>(options);

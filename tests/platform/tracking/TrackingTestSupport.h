@@ -53,5 +53,7 @@ double CornerError(const platform::CardCorners& reported, const std::array<cv::P
 
 // A service over CardNames(), started, with the reference cache in `cacheDir` (empty: none).
 std::unique_ptr<platform::TrackingService> StartedService(const std::filesystem::path& cacheDir = {});
+// The same with other options (events are not logged and frames not paced all the same).
+std::unique_ptr<platform::TrackingService> StartedService(platform::TrackingOptions options);
 
 }  // namespace trackingtest
