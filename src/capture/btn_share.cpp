@@ -2,6 +2,7 @@
 
 #include "capture/CaptureConfig.h"
 #include "capture/ImageCapture.h"
+#include "dino/btn_drive.h"
 #include "foundation/DateTimeUtility.h"
 #include "platform/capture/Share.h"
 #include "platform/core/SceneObject.h"
@@ -58,7 +59,7 @@ void btn_share::bScreenCap() {
 void btn_share::takeScreenshoot() { StartRoutine(ShareScreenshot()); }
 
 void btn_share::bSCCancelCheck(platform::SceneObject* gObj) {
-    if (driveModeOn && driveModeOn()) return;
+    if (btn_drive::onDrive) return;
     if (gObj) gObj->SetActive(true);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 // The screenshot-and-share button of the AR screens: hides the interface, writes the screen as a
 // PNG into the persistent data folder, shows the interface again and shares the file.
-#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -17,8 +16,6 @@ public:
     static constexpr const char* kShareText = "3D Augmented Reality of Dinosaur. Download Now!!!";
     static constexpr const char* kShareSubject = "Dinosaur Vivo+";
     static constexpr const char* kShareTitle = "Picture saved! Share?";
-    // Whether drive mode is on; the drive-mode subsystem sets it (unset: never).
-    static inline std::function<bool()> driveModeOn;
 
     platform::Ref<platform::Renderer> rMenu, rBG;
     platform::Ref<platform::SceneObject> gAdditionalFeaatures;

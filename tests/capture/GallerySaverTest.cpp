@@ -12,6 +12,7 @@
 #include "capture/VideoRecorder.h"
 #include "capture/btn_share.h"
 #include "capture/dinPhotoInstruction.h"
+#include "dino/btn_drive.h"
 #include "platform/capture/AudioInput.h"
 #include "platform/capture/CameraInput.h"
 #include "platform/capture/Gallery.h"
@@ -245,10 +246,13 @@ TEST_F(GallerySaverTest, TheShareButtonHidesTheInterfaceWritesTheScreenAndShares
     share->bSCCancelCheck(extra);
     EXPECT_TRUE(extra->activeSelf());
     extra->SetActive(false);
-    btn_share::driveModeOn = [] { return true; };
+    auto* drive = platform::SceneObject::Create("Drive")->AddComponent<btn_drive>();
+    drive->DriveMode();
     share->bSCCancelCheck(extra);
     EXPECT_FALSE(extra->activeSelf()) << "stays hidden in drive mode";
-    btn_share::driveModeOn = nullptr;
+    drive->NormalMode();
+    share->bSCCancelCheck(extra);
+    EXPECT_TRUE(extra->activeSelf()) << "shown again once driving ends";
 }
 
 TEST_F(GallerySaverTest, TheBoothOverlayGoesThreeSecondsAfterTheFirstTap) {

@@ -71,6 +71,23 @@ TYPED_TEST(TimerTextTest, DeactivatingHidesAndDropsTheTimer) {
     EXPECT_EQ(this->label->text, "00:00") << "a new timer starts from now";
 }
 
+// Without a test clock, a fixed-step run counts its own frames, not the machine's time.
+class TimerTextClock : public foundation_test::SceneTest {};
+
+TEST_F(TimerTextClock, AFixedStepRunCountsTheEnginesTime) {
+    platform::SceneObject* object = platform::CreateUiObject("Timer");
+    auto* label = object->AddComponent<platform::Text>();
+    auto* timer = object->AddComponent<TesselKit::UI::TimerText>();
+    timer->text = label;
+    object->SetActive(false);
+    engine.RunFrames(30);  // the engine's time need not start at zero
+    timer->SetActive(true);
+    engine.RunFrames(3 * 60 + 30);
+    EXPECT_EQ(label->text, "00:03");
+    engine.RunFrames(60);
+    EXPECT_EQ(label->text, "00:04");
+}
+
 TEST(TimerTextFormat, ElapsedSpans) {
     using std::chrono::seconds;
     EXPECT_EQ(TesselKit::detail::TimerTextCore::FormatElapsed(seconds(0)), "00:00");

@@ -1,6 +1,7 @@
 #pragma once
 // A wall-clock timer: remembers when it was made and tells the time since. It never ends by
-// itself; TimerEnd calls its callback, StopTimer cancels its token.
+// itself; TimerEnd calls its callback, StopTimer cancels its token. In a fixed-step run the
+// clock is the engine's simulated real time, so that such a run repeats exactly.
 #include <chrono>
 #include <functional>
 #include <stop_token>
@@ -25,9 +26,10 @@ public:
     void TimerEnd();
     void StopTimer();
 
-    // Where "now" comes from; tests replace it (null: the system clock).
+    // Where "now" comes from; tests replace it (null: the system clock, or the engine's
+    // simulated real time while a fixed-step engine runs).
     static inline std::function<Clock::time_point()> now;
-    static Clock::time_point Now() { return now ? now() : Clock::now(); }
+    static Clock::time_point Now();
 };
 
 }  // namespace TesselKit::Generic
