@@ -193,6 +193,10 @@ int Run(const RunOptions& o) {
     if (!o.content.empty()) folders.contentDir = o.content;
     if (!o.dataDir.empty()) folders.dataDir = o.dataDir;
     platform::Folders::Configure(folders);
+    if (const std::string why = platform::Folders::Unplaced(); !why.empty()) {
+        std::cerr << "kestrel: " << why << "\n";
+        return 2;
+    }
 
     // The sinks come first, so that the settings' own errors reach the JSON log too.
     if (o.dumpScene == "-") platform::ConsoleLogSink::ReserveStdout();

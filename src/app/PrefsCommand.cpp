@@ -160,6 +160,10 @@ int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (request.contentDir) options.contentDir = *request.contentDir;
         platform::Folders::Configure(options);
     }
+    if (const std::string why = platform::Folders::Unplaced(); !why.empty()) {
+        err << "prefs: " << why << "\n";
+        return 2;
+    }
     platform::Prefs::OpenDefault();
     // A store that failed to open falls back to memory: whatever this command did would be lost.
     const auto onDisk = [&](const char* what) {

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "app/Command.h"
+#include "platform/core/Utf8.h"
 #include "platform/text/TextMeasure.h"
 #include "rtl/RTL.h"
-#include "rtl/Utf8.h"
 
 namespace kestrel {
 namespace {
@@ -112,7 +112,7 @@ int RunRtl(const std::vector<std::string>& args, std::istream& in, std::ostream&
         err << "rtl: the input is larger than " << (kMaxInputBytes >> 20) << " MiB\n";
         return 2;
     }
-    if (const std::size_t bad = RTLService::utf8::FindInvalid(text); bad != std::string::npos) {
+    if (const std::size_t bad = platform::FindInvalidUtf8(text); bad != std::string::npos) {
         err << "rtl: the input is not valid UTF-8 (byte " << bad << ")\n";
         return 2;
     }

@@ -160,6 +160,10 @@ int RunTrack(const std::vector<std::string>& args, std::ostream& out, std::ostre
         folders.dataDir = fs::path(r.dataDir);
         platform::Folders::Configure(folders);
     }
+    if (const std::string why = platform::Folders::Unplaced(); !why.empty()) {
+        err << "track: " << why << "\n";
+        return 2;
+    }
     if (r.camera.empty()) r.camera = platform::Settings::Get("camera");
     if (r.targets.empty() || r.camera.empty() || r.camera == "none") {
         err << "track: needs --targets DIR and a camera (--camera, or the setting \"camera\")\n" << kUsage;

@@ -1,11 +1,7 @@
 #include "content/isClearCacheFolder.h"
 
-#include <cstdlib>
 #include <utility>
 #include <vector>
-
-#include <pwd.h>
-#include <unistd.h>
 
 #include "content/ContentPaths.h"
 #include "platform/folders/FileUtil.h"
@@ -18,18 +14,6 @@ using platform::Folders;
 using platform::Log;
 
 namespace {
-
-fs::path HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return home;
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/')
-        return found->pw_dir;
-    return {};
-}
 
 bool Refuse(std::string* why, std::string reason) {
     if (why) *why = std::move(reason);
@@ -84,9 +68,9 @@ bool isClearCacheFolder::IsSafeToWipe(const fs::path& folder, std::string* why, 
     fs::path resolved = fs::weakly_canonical(folder, ec);
     if (ec) resolved = folder.lexically_normal();
     if (resolved == resolved.root_path()) return Refuse(why, "it is the root folder");
-    const fs::path home = HomeFolder();
-    if (!home.empty() && platform::IsInsideFolder(home, resolved))
-        return Refuse(why, "it is the home folder " + home.string() + " or holds it");
+    const auto home = Folders::HomeDir();
+    if (home && platform::IsInsideFolder(*home, resolved))
+        return Refuse(why, "it is the home folder " + home->string() + " or holds it");
     const std::pair<const char*, fs::path> appFolders[] = {{"config", Folders::ConfigDir()},
                                                            {"state", Folders::StateDir()},
                                                            {"cache", Folders::CacheDir()},

@@ -1,7 +1,7 @@
 #include "rtl/LineConverter.h"
 
+#include "platform/core/Utf8.h"
 #include "rtl/ArabicShaper.h"
-#include "rtl/Utf8.h"
 
 namespace RTLService {
 namespace {
@@ -85,7 +85,7 @@ DigitScript LineConverter::Convert(std::span<const char32_t> line, const Convert
 
     if (options.isLTRContext && !rightToLeft) {
         // Nothing can reach an odd level: the line stays as it is.
-        for (const char32_t c : text_) utf8::Append(c, out);
+        for (const char32_t c : text_) platform::AppendUtf8(c, out);
         return after;
     }
 
@@ -135,7 +135,7 @@ void LineConverter::AppendVisual(std::size_t length, std::string& out) {
     for (std::size_t k = 0; k < length;) {
         const std::uint32_t i = order_[k];
         if (!(levels_[i] & 1) || classes_[i] != BC::NSM) {
-            utf8::Append(text_[i], out);
+            platform::AppendUtf8(text_[i], out);
             ++k;
             continue;
         }
@@ -147,10 +147,10 @@ void LineConverter::AppendVisual(std::size_t length, std::string& out) {
         }
         std::size_t end = j;
         if (j < length && levels_[order_[j]] == levels_[i]) {
-            utf8::Append(text_[order_[j]], out);
+            platform::AppendUtf8(text_[order_[j]], out);
             end = j + 1;
         }
-        for (std::size_t x = j; x-- > k;) utf8::Append(text_[order_[x]], out);
+        for (std::size_t x = j; x-- > k;) platform::AppendUtf8(text_[order_[x]], out);
         k = end;
     }
 }

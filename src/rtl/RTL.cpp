@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Utf8.h"
 #include "rtl/LineConverter.h"
-#include "rtl/Utf8.h"
 
 namespace RTLService {
 namespace {
@@ -160,7 +160,7 @@ template <typename ConvertLine>
 std::string ConvertLines(std::string_view originalText, RTL::NumberFormat numberFormat, bool isLTRContext,
                          Workspace& ws, ConvertLine convertLine) {
     ws.text.clear();
-    utf8::Decode(originalText, ws.text);
+    platform::DecodeUtf8(originalText, ws.text);
     ConvertOptions options{numberFormat, isLTRContext, false};
     DigitScript context = LineConverter::PrepareText(ws.text, options);
 
@@ -171,7 +171,7 @@ std::string ConvertLines(std::string_view originalText, RTL::NumberFormat number
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !LineConverter::IsLineBreak(text[i])) continue;
         context = convertLine(text.subspan(start, i - start), options, context, out);
-        if (i < text.size()) utf8::Append(text[i], out);
+        if (i < text.size()) platform::AppendUtf8(text[i], out);
         start = i + 1;
     }
     return out;

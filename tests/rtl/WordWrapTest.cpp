@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Utf8.h"
 #include "rtl/RTL.h"
 #include "rtl/support/BaseCharacters.h"
 
@@ -92,28 +93,6 @@ std::u32string StripSpaces(std::u32string line) {
     return line;
 }
 
-std::string Utf8(const std::u32string& text) {
-    std::string out;
-    for (const char32_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // Every line fits (or is one character), and only line breaks were added.
 TEST(RTLWordWrap, LinesFitAndNothingIsLost) {
     const BaseCharacters& base = BaseCharacters::Instance();
@@ -141,7 +120,7 @@ TEST(RTLWordWrap, LinesFitAndNothingIsLost) {
             const std::u32string content = StripSpaces(line);
             std::size_t bases = 0;
             for (const char32_t c : content) bases += IsZeroWidth(c) ? 0 : 1;
-            EXPECT_TRUE(FakeWidth(Utf8(content)) <= width || bases == 1)
+            EXPECT_TRUE(FakeWidth(platform::EncodeUtf8(content)) <= width || bases == 1)
                 << "line " << Hex(line) << " of " << text << " at width " << width;
             line.clear();
         }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/analytics/QueuedAnalytics.h"
+#include "platform/core/Utf8.h"
 
 namespace platform {
 namespace {
@@ -19,26 +20,6 @@ std::string Quote(std::string_view text) {
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// Code points of valid UTF-8, or -1.
-long Utf8Length(std::string_view s) {
-    long count = 0;
-    for (std::size_t i = 0; i < s.size(); ++count) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return -1;
-        char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 0x2) return -1;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        const char32_t minimum = n == 1 ? 0 : n == 2 ? 0x80 : n == 3 ? 0x800 : 0x10000;
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-        i += n;
-    }
-    return count;
-}
-
 }  // namespace
 
 void Analytics::CheckName(std::string_view what, std::string_view name) {
@@ -51,9 +32,9 @@ void Analytics::CheckName(std::string_view what, std::string_view name) {
 }
 
 void Analytics::CheckValue(std::string_view what, std::string_view value) {
-    const long length = Utf8Length(value);
-    if (length < 0) throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
-    if (static_cast<std::size_t>(length) > kMaxValueLength)
+    if (FindInvalidUtf8(value) != std::string_view::npos)
+        throw std::invalid_argument(std::string(what) + " is not valid UTF-8");
+    if (DecodeUtf8(value).size() > kMaxValueLength)
         throw std::invalid_argument(std::string(what) + " is longer than 100 characters");
 }
 

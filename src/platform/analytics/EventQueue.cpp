@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/core/JsonInput.h"
+#include "platform/folders/FileUtil.h"
 
 namespace platform {
 namespace {
@@ -62,18 +63,6 @@ private:
     Fd fd_;
     std::string error_;
 };
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // Reads a file line by line with a bounded line length.
 class LineReader {
@@ -131,11 +120,6 @@ nlohmann::json ParseLine(const std::string& line, bool oversize) {
     // A line that is not a bounded JSON value counts as a damaged line, like any other bad line.
     auto j = ParseJson(line, nullptr, JsonLimits{line.size(), 32});
     return j ? std::move(*j) : nlohmann::json(nlohmann::json::value_t::discarded);
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-    Fd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) ::fsync(fd.get());
 }
 
 }  // namespace
@@ -266,16 +250,8 @@ EventQueue::Removal EventQueue::Remove(const std::set<std::string>& ids) const {
         }
     }
 
-    std::string temp = (file_.parent_path() / ("." + file_.filename().string() + ".XXXXXX")).string();
-    Fd out(::mkstemp(temp.data()));
-    if (!out) return fail("cannot write beside " + file_.string() + ": " + ErrnoText());
-    if (!WriteAll(out.get(), kept) || ::fsync(out.get()) != 0 || !out.Close() ||
-        ::rename(temp.c_str(), file_.c_str()) != 0) {
-        const std::string why = ErrnoText();
-        ::unlink(temp.c_str());
-        return fail("cannot rewrite " + file_.string() + ": " + why);
-    }
-    SyncFolder(file_.parent_path());
+    std::string why;
+    if (!WriteFileAtomic(file_, kept, &why, FileAccess::OwnerOnly)) return fail("cannot rewrite the event queue: " + why);
     return result;
 }
 

@@ -37,26 +37,6 @@ std::optional<std::string> RandomHex(std::string* error) {
     return text;
 }
 
-// Like WriteFileAtomic, but the file is created owner-only from the start.
-bool WritePrivateFile(const std::filesystem::path& path, const std::string& bytes, std::string* error) {
-    std::string temp = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temp.data());  // mode 0600
-    auto fail = [&](const char* what) {
-        if (error) *error = std::string(what) + " " + path.string() + ": " + std::strerror(errno);
-        return false;
-    };
-    if (fd < 0) return fail("cannot write beside");
-    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return fail("cannot write");
-    }
-    return true;
-}
-
 }  // namespace
 
 bool RegistrationToken::IsValid(std::string_view token) {
@@ -83,7 +63,7 @@ std::optional<std::string> RegistrationToken::LoadOrCreate(const std::filesystem
     auto token = RandomHex(error);
     if (!token) return std::nullopt;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (!WritePrivateFile(file, *token + "\n", error)) return std::nullopt;
+    if (!WriteFileAtomic(file, *token + "\n", error, FileAccess::OwnerOnly)) return std::nullopt;
     return token;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/device/Permissions.h"
 #include "platform/folders/FileUtil.h"
+#include "platform/folders/Folders.h"
 
 namespace platform {
 namespace {
@@ -15,29 +16,26 @@ std::vector<std::filesystem::path>& Saved() {
     return saved;
 }
 
-std::filesystem::path Home() {
-    const char* home = std::getenv("HOME");
-    return home && *home ? std::filesystem::path(home) : std::filesystem::path("/tmp");
-}
-
-std::filesystem::path ConfigHome() {
-    const char* c = std::getenv("XDG_CONFIG_HOME");
-    if (c && *c == '/') return c;
-    return Home() / ".config";
-}
-
-// The folder of one XDG user directory ("PICTURES", "VIDEOS").
+// The folder of one XDG user directory ("PICTURES", "VIDEOS"); empty when it needs the home
+// folder and there is none.
 std::filesystem::path UserDir(const std::string& which, const char* fallback) {
     const std::string key = "XDG_" + which + "_DIR";
     if (const char* env = std::getenv(key.c_str()); env && *env == '/') return env;
-    std::ifstream in(ConfigHome() / "user-dirs.dirs");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind(key + "=", 0) != 0) continue;
-        std::filesystem::path p = Gallery::ParseUserDirValue(std::string_view(line).substr(key.size() + 1), Home());
-        if (!p.empty()) return p;
+    const auto home = Folders::HomeDir();
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const std::filesystem::path configHome =
+        config && *config == '/' ? std::filesystem::path(config) : home ? *home / ".config" : std::filesystem::path();
+    if (!configHome.empty()) {
+        std::ifstream in(configHome / "user-dirs.dirs");
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind(key + "=", 0) != 0) continue;
+            std::filesystem::path p =
+                Gallery::ParseUserDirValue(std::string_view(line).substr(key.size() + 1), home.value_or(""));
+            if (!p.empty() && p.is_absolute()) return p;
+        }
     }
-    return Home() / fallback;
+    return home ? *home / fallback : std::filesystem::path();
 }
 
 bool IsPlainName(std::string_view name) {
@@ -52,6 +50,12 @@ std::optional<std::filesystem::path> PrepareAlbum(GalleryMedia media, std::strin
         return std::nullopt;
     }
     const std::filesystem::path folder = Gallery::AlbumFolder(media, album);
+    if (folder.empty()) {
+        std::string why;
+        Folders::HomeDir(&why);
+        r.error = std::string("no ") + (media == GalleryMedia::Image ? "pictures" : "videos") + " folder: " + why;
+        return std::nullopt;
+    }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
@@ -82,7 +86,8 @@ std::filesystem::path Gallery::VideosFolder() { return UserDir("VIDEOS", "Videos
 
 std::filesystem::path Gallery::AlbumFolder(GalleryMedia media, std::string_view album) {
     if (!IsPlainName(album)) return {};
-    return (media == GalleryMedia::Image ? PicturesFolder() : VideosFolder()) / std::string(album);
+    const std::filesystem::path root = media == GalleryMedia::Image ? PicturesFolder() : VideosFolder();
+    return root.empty() ? root : root / std::string(album);
 }
 
 GalleryAnswer Gallery::ReadPermission() { return AnswerOf(Permissions::kReadExternalStorage); }

@@ -23,6 +23,15 @@ std::string ErrnoText(const std::string& what, const std::filesystem::path& path
     return what + " " + path.string() + ": " + std::strerror(errno);
 }
 
+std::filesystem::path TempNameBeside(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+                       std::to_string(counter.fetch_add(1));
+    return path.parent_path() / name;
+}
+
+}  // namespace
+
 bool WriteAll(int fd, std::string_view bytes) {
     const char* data = bytes.data();
     std::size_t left = bytes.size();
@@ -38,7 +47,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The rename is only durable once the folder's entry is on disk too.
 void SyncFolder(const std::filesystem::path& folder) {
     int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -46,16 +54,8 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
-std::filesystem::path TempNameBeside(const std::filesystem::path& path) {
-    static std::atomic<unsigned> counter{0};
-    std::string name = "." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                       std::to_string(counter.fetch_add(1));
-    return path.parent_path() / name;
-}
-
-}  // namespace
-
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error,
+                     FileAccess access) {
     if (path.filename().empty()) {
         SetError(error, "not a file name: " + path.string());
         return false;
@@ -64,7 +64,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = TempNameBeside(path);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    access == FileAccess::OwnerOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {

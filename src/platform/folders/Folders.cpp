@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -30,6 +31,8 @@ struct FolderState {
     fs::path state;
     fs::path cache;
     std::set<fs::path> reportedFailures;  // one error line per folder, not one per call
+    std::string unplaced;                 // why a folder has no place, when one has none
+    bool reportedUnplaced = false;
 };
 
 FolderState& State() {
@@ -44,23 +47,18 @@ fs::path Normal(const fs::path& path) {
     return out;
 }
 
-fs::path HomeDir() {
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return home;
-    struct passwd pw {};
-    struct passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(::getuid(), &pw, buffer, sizeof buffer, &found) == 0 && found && found->pw_dir &&
-        found->pw_dir[0] == '/')
-        return found->pw_dir;
-    return fs::temp_directory_path() / ("kestrel-home-" + std::to_string(::getuid()));
-}
-
-// Relative XDG values are invalid by the XDG rules and are ignored.
-fs::path XdgDir(const char* variable, const fs::path& fallbackUnderHome) {
+// Relative XDG values are invalid by the XDG rules and are ignored. Without a value and without
+// a home folder the folder has no place: empty, with `why` set.
+fs::path XdgDir(const char* variable, const fs::path& fallbackUnderHome, std::string& why) {
     const char* value = std::getenv(variable);
     if (value && value[0] == '/') return Normal(value) / kAppFolder;
-    return Normal(HomeDir() / fallbackUnderHome) / kAppFolder;
+    std::string error;
+    const auto home = Folders::HomeDir(&error);
+    if (!home) {
+        if (why.empty()) why = error + "; set HOME or " + variable;
+        return {};
+    }
+    return Normal(*home / fallbackUnderHome) / kAppFolder;
 }
 
 fs::path Absolute(const fs::path& path) {
@@ -99,11 +97,14 @@ fs::path ResolveContent(const FolderOptions& options) {
 void Resolve(FolderState& s, const FolderOptions& options) {
     s.options = options;
     s.content = ResolveContent(options);
-    s.persistentData = options.dataDir ? Absolute(*options.dataDir) : XdgDir("XDG_DATA_HOME", ".local/share");
-    s.config = XdgDir("XDG_CONFIG_HOME", ".config");
-    s.state = XdgDir("XDG_STATE_HOME", ".local/state");
-    s.cache = XdgDir("XDG_CACHE_HOME", ".cache");
+    s.unplaced.clear();
+    s.persistentData =
+        options.dataDir ? Absolute(*options.dataDir) : XdgDir("XDG_DATA_HOME", ".local/share", s.unplaced);
+    s.config = XdgDir("XDG_CONFIG_HOME", ".config", s.unplaced);
+    s.state = XdgDir("XDG_STATE_HOME", ".local/state", s.unplaced);
+    s.cache = XdgDir("XDG_CACHE_HOME", ".cache", s.unplaced);
     s.reportedFailures.clear();
+    s.reportedUnplaced = false;
     s.configured = true;
 }
 
@@ -131,6 +132,11 @@ bool MakeFolders(const fs::path& dir, std::string& why) {
 }
 
 fs::path Writable(FolderState& s, const fs::path& dir) {
+    if (dir.empty()) {
+        if (!s.reportedUnplaced) Log::Error("Folders: " + s.unplaced);
+        s.reportedUnplaced = true;
+        return dir;
+    }
     struct stat st {};
     if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return dir;
     std::string why;
@@ -145,6 +151,31 @@ void Folders::Configure(const FolderOptions& options) {
     FolderState& s = State();
     std::lock_guard lock(s.mutex);
     Resolve(s, options);
+}
+
+std::optional<fs::path> Folders::HomeDir(std::string* error) {
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    const bool listed = ::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found;
+    return HomeFrom(std::getenv("HOME"), listed ? found->pw_dir : nullptr, error);
+}
+
+std::optional<fs::path> Folders::HomeFrom(const char* homeVariable, const char* passwordHome, std::string* error) {
+    if (homeVariable && homeVariable[0] == '/') return Normal(homeVariable);
+    if (passwordHome && passwordHome[0] == '/') return Normal(passwordHome);
+    if (error) {
+        *error = std::string("no home folder: HOME is ") + (homeVariable ? "not an absolute path" : "not set") +
+                 " and user " + std::to_string(::getuid()) + " has " +
+                 (passwordHome ? "no absolute home" : "no entry") + " in the password database";
+    }
+    return std::nullopt;
+}
+
+std::string Folders::Unplaced() {
+    FolderState& s = State();
+    std::lock_guard lock(s.mutex);
+    return Ready().unplaced;
 }
 
 FolderOptions Folders::Options() {
@@ -166,9 +197,10 @@ fs::path Folders::ResourcesPath() { return ContentDir() / "Resources"; }
 fs::path Folders::PersistentDataPath() {
     FolderState& s = State();
     std::lock_guard lock(s.mutex);
+    Ready();
     std::error_code ec;
     const bool existed = fs::exists(s.persistentData, ec);
-    const fs::path dir = Writable(Ready(), s.persistentData);
+    const fs::path dir = Writable(s, s.persistentData);
     // A folder the app made is marked as its own: only such a folder may ever be emptied.
     if (!existed && fs::is_directory(dir, ec)) MarkDataFolder(dir);
     return dir;
@@ -205,7 +237,8 @@ fs::path Folders::CacheDir() {
 fs::path Folders::TemporaryCachePath() {
     FolderState& s = State();
     std::lock_guard lock(s.mutex);
-    return Writable(Ready(), s.cache / "tmp");
+    Ready();
+    return Writable(s, s.cache.empty() ? s.cache : s.cache / "tmp");
 }
 
 }  // namespace platform

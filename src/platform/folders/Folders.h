@@ -2,6 +2,7 @@
 // Where the app finds its content and keeps its data, settings, state and caches (XDG folders).
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -18,6 +19,17 @@ class Folders {
 public:
     static void Configure(const FolderOptions& options);
     static FolderOptions Options();
+
+    // The user's home folder, read anew each call: $HOME when it is an absolute path, else the
+    // password database's entry for this user; nullopt with `error` (if given) saying why.
+    static std::optional<std::filesystem::path> HomeDir(std::string* error = nullptr);
+    // The same rule on given values: $HOME (null when unset) and the password database's home
+    // (null when the user has no entry).
+    static std::optional<std::filesystem::path> HomeFrom(const char* homeVariable, const char* passwordHome,
+                                                         std::string* error = nullptr);
+    // Why a writable folder could not be placed (no home folder and no XDG_* variable for it);
+    // empty when every folder has a place. Their getters return an empty path then.
+    static std::string Unplaced();
 
     // Read-only content: --content; else <exe dir>/../share/kestrel when it holds scenes/index.json;
     // else the source tree's content/ (the build tree runs from there); else the install prefix's.

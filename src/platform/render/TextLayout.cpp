@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/text/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace platform::render {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/render/FrameParts.h"
 #include "platform/render/UiGeometry.h"
 #include "platform/text/GlyphRaster.h"
-#include "platform/text/Utf8.h"
+#include "platform/core/Utf8.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Gui.h"

@@ -8,7 +8,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/text/TextMeasure.h"
-#include "platform/text/Utf8.h"
+#include "platform/text/FormatCharacters.h"
 
 namespace platform {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
-#include "platform/text/Utf8.h"
+#include "platform/text/FormatCharacters.h"
 
 namespace platform {
 namespace {

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/folders/TestFolders.h"
@@ -44,6 +46,34 @@ TEST(WriteFileAtomic, FailureLeavesNoFileAndSaysWhy) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(Listing(tmp.Path()), std::vector<std::string>{"taken"});
     EXPECT_TRUE(fs::is_directory(tmp / "taken/inner"));
+}
+
+// The mode holds from the moment the file exists, also when it replaces a file of another mode.
+TEST(WriteFileAtomic, AccessDecidesTheMode) {
+    TempDir tmp;
+    const mode_t oldMask = ::umask(022);
+    const struct {
+        const char* name;
+        FileAccess access;
+        fs::perms expected;
+    } cases[] = {
+        {"shared", FileAccess::Shared, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                           fs::perms::others_read},
+        {"owner only", FileAccess::OwnerOnly, fs::perms::owner_read | fs::perms::owner_write},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path fresh = tmp / (std::string(c.name) + ".new");
+        ASSERT_TRUE(WriteFileAtomic(fresh, "token", nullptr, c.access));
+        EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, c.expected);
+        const fs::path replaced = tmp / (std::string(c.name) + ".old");
+        WriteText(replaced, "old");
+        fs::permissions(replaced, fs::perms::all);
+        ASSERT_TRUE(WriteFileAtomic(replaced, "new", nullptr, c.access));
+        EXPECT_EQ(fs::status(replaced).permissions() & fs::perms::all, c.expected);
+        EXPECT_EQ(ReadText(replaced), "new");
+    }
+    ::umask(oldMask);
 }
 
 // A reader running alongside sees the old file or the new one, never a mix or a cut-off file.

@@ -61,6 +61,43 @@ TEST_F(FoldersTest, UnsetOrRelativeXdgFallsBackToHome) {
     EXPECT_EQ(Folders::CacheDir(), tmp / "home/.cache/kestrel");
 }
 
+// $HOME, then the password database, then an error that says what is missing.
+TEST(HomeFolder, HomeThenPasswordDatabaseThenAClearError) {
+    const struct {
+        const char* home;
+        const char* password;
+        std::optional<fs::path> expected;
+        const char* error;
+    } cases[] = {
+        {"/home/ana", "/home/other", fs::path("/home/ana"), ""},
+        {"/home/ana/", nullptr, fs::path("/home/ana"), ""},
+        {nullptr, "/var/lib/ana", fs::path("/var/lib/ana"), ""},
+        {"", "/var/lib/ana", fs::path("/var/lib/ana"), ""},
+        {"relative/home", "/var/lib/ana", fs::path("/var/lib/ana"), ""},
+        {nullptr, nullptr, std::nullopt, "no home folder: HOME is not set and user "},
+        {"", nullptr, std::nullopt, "no home folder: HOME is not an absolute path and user "},
+        {"relative", "also/relative", std::nullopt, "has no absolute home in the password database"},
+        {nullptr, "", std::nullopt, "has no absolute home in the password database"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.home ? c.home : "(unset)") + " / " + (c.password ? c.password : "(none)"));
+        std::string error;
+        EXPECT_EQ(Folders::HomeFrom(c.home, c.password, &error), c.expected);
+        if (c.expected) {
+            EXPECT_EQ(error, "");
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        }
+    }
+}
+
+TEST_F(FoldersTest, HomeDirReadsTheEnvironmentEachCall) {
+    EXPECT_EQ(Folders::HomeDir(), tmp / "home");
+    env.Set("HOME", (tmp / "other").string());
+    EXPECT_EQ(Folders::HomeDir(), tmp / "other");
+    EXPECT_EQ(Folders::Unplaced(), "");
+}
+
 TEST_F(FoldersTest, EnvironmentIsReadWhenConfigured) {
     Folders::Configure({});
     env.Set("XDG_CONFIG_HOME", (tmp / "later").string());

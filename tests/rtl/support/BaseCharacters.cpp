@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "rtl/Utf8.h"
+#include "platform/core/Utf8.h"
 
 namespace RTLService::testing {
 namespace {
@@ -72,12 +72,6 @@ std::vector<char32_t> BaseCharacters::Of(std::u32string_view text) const {
 }
 
 std::vector<char32_t> BaseCharacters::OfUtf8(std::string_view text) const { return Of(DecodeUtf8(text)); }
-
-std::u32string DecodeUtf8(std::string_view text) {
-    std::vector<char32_t> cps;
-    utf8::Decode(text, cps);
-    return std::u32string(cps.begin(), cps.end());
-}
 
 std::string Hex(std::u32string_view text) {
     std::string s;

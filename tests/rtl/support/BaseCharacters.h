@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Utf8.h"
+
 namespace RTLService::testing {
 
 class BaseCharacters {
@@ -30,7 +32,7 @@ private:
     std::string error_;
 };
 
-std::u32string DecodeUtf8(std::string_view text);
+using platform::DecodeUtf8;
 std::string Hex(std::u32string_view text);
 
 }  // namespace RTLService::testing

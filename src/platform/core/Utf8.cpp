@@ -1,10 +1,10 @@
-#include "rtl/Utf8.h"
+#include "platform/core/Utf8.h"
 
-namespace RTLService::utf8 {
+namespace platform {
 namespace {
 
-// Decodes one well-formed sequence at text[i]; returns its length, or the length of the
-// maximal ill-formed subpart (at least 1) with ok = false.
+// Decodes one sequence at text[i]: its length, or the length of the maximal ill-formed
+// subpart (at least 1) with ok = false.
 std::size_t DecodeOne(std::string_view text, std::size_t i, char32_t& c, bool& ok) {
     const auto b0 = static_cast<unsigned char>(text[i]);
     ok = true;
@@ -50,13 +50,10 @@ std::size_t DecodeOne(std::string_view text, std::size_t i, char32_t& c, bool& o
     return len;
 }
 
-}  // namespace
-
-void Decode(std::string_view text, std::vector<char32_t>& out) {
+template <typename Out>
+void DecodeInto(std::string_view text, Out& out) {
     out.reserve(out.size() + text.size());
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    while (i < n) {
+    for (std::size_t i = 0; i < text.size();) {
         // Runs of ASCII are the common case in mixed text.
         const auto b0 = static_cast<unsigned char>(text[i]);
         if (b0 < 0x80) {
@@ -64,16 +61,29 @@ void Decode(std::string_view text, std::vector<char32_t>& out) {
             ++i;
             continue;
         }
-        char32_t c;
-        bool ok;
-        i += DecodeOne(text, i, c, ok);
-        out.push_back(ok ? c : kReplacement);
+        out.push_back(NextCodePoint(text, i));
     }
 }
 
-std::size_t FindInvalid(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
+}  // namespace
+
+char32_t NextCodePoint(std::string_view text, std::size_t& i) {
+    char32_t c = 0;
+    bool ok = false;
+    i += DecodeOne(text, i, c, ok);
+    return ok ? c : kReplacementCharacter;
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    DecodeInto(text, out);
+    return out;
+}
+
+void DecodeUtf8(std::string_view text, std::vector<char32_t>& out) { DecodeInto(text, out); }
+
+std::size_t FindInvalidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
         char32_t c;
         bool ok;
         const std::size_t len = DecodeOne(text, i, c, ok);
@@ -83,11 +93,21 @@ std::size_t FindInvalid(std::string_view text) {
     return std::string_view::npos;
 }
 
-std::string Encode(const std::vector<char32_t>& text) {
+std::string EncodeUtf8(char32_t c) {
     std::string out;
-    out.reserve(text.size() * 2);
-    for (char32_t c : text) Append(c, out);
+    AppendUtf8(c, out);
     return out;
 }
 
-}  // namespace RTLService::utf8
+std::string EncodeUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char32_t c : text) AppendUtf8(c, out);
+    return out;
+}
+
+std::string EncodeUtf8(const std::vector<char32_t>& text) {
+    return EncodeUtf8(std::u32string_view(text.data(), text.size()));
+}
+
+}  // namespace platform
