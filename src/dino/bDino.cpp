@@ -4,6 +4,7 @@
 
 #include "content/LocalDataManager.h"
 #include "foundation/PrefKeys.h"
+#include "localisation/LocalisedText.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -224,8 +225,11 @@ platform::Routine bDino::SDino() {
     // The labels draw left to right: in a right-to-left language the name and the diet and class
     // line are converted as the description is, else they would read backwards, unjoined.
     auto shown = [rtl](const std::string& t) { return rtl ? RTLService::RTL::Convert(t, RTLService::RTL::NumberFormat::Context, false) : t; };
-    if (tName) tName->text = shown(NameText());
-    if (tDSClass) tDSClass->text = shown(DietClassText());
+    for (auto [label, text] : {std::pair{tName.get(), NameText()}, std::pair{tDSClass.get(), DietClassText()}}) {
+        if (!label) continue;
+        label->text = shown(text);
+        label->alignment = localisation::ReadingAlignment(label->alignment, rtl);
+    }
     if (iLv) iLv->sprite = sLv;
     co_await platform::Seconds(0.2f);
     if (!self) co_return;

@@ -80,7 +80,7 @@ void btn_FFact::FillLabel(platform::Text& label, const std::string& fact) {
     const std::string lang = platform::Prefs::GetString(TesselKit::PrefKeys::kLang);
     if (RightToLeft(lang)) {
         float width = 0;
-        if (auto* rect = dynamic_cast<platform::RectTransform*>(&label.transform())) width = rect->rect().width * 0.25f;
+        if (auto* rect = dynamic_cast<platform::RectTransform*>(&label.transform())) width = rect->rect().width;
         const int size = label.fontSize;
         const RTLService::RTL::Measure measure = [size](std::string_view s) {
             return platform::Text::widthOf ? platform::Text::widthOf(s, static_cast<float>(size), platform::FontStyle::Normal)

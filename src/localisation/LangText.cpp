@@ -29,6 +29,12 @@ void LangText::Start() {
     if (!text) return;  // the language is not loaded: the label keeps its designed text
     if (!failure.empty()) platform::Log::Info("Catch: " + failure);
     const std::string shown = localisation::ForDisplay(*text);
-    if (label) label->text = shown;
-    else if (mesh) mesh->text = shown;
+    const bool rtl = localisation::IsRtl();
+    if (label) {
+        label->text = shown;
+        label->alignment = localisation::ReadingAlignment(label->alignment, rtl);
+    } else if (mesh) {
+        mesh->text = shown;
+        mesh->alignment = localisation::ReadingAlignment(mesh->alignment, rtl);
+    }
 }

@@ -61,4 +61,19 @@ std::string ForDisplay(const std::string& text) {
     return IsRtl() ? RTL::Convert(trimmed, RTL::NumberFormat::Context, false) : trimmed;
 }
 
+platform::TextAnchor ReadingAlignment(platform::TextAnchor designed, bool rtl) {
+    using A = platform::TextAnchor;
+    if (!rtl) return designed;
+    switch (designed) {
+    case A::UpperLeft: return A::UpperRight;
+    case A::MiddleLeft: return A::MiddleRight;
+    case A::LowerLeft: return A::LowerRight;
+    default: return designed;
+    }
+}
+
+platform::TextAlignment ReadingAlignment(platform::TextAlignment designed, bool rtl) {
+    return rtl && designed == platform::TextAlignment::Left ? platform::TextAlignment::Right : designed;
+}
+
 }  // namespace localisation

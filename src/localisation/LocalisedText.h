@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/TextMesh.h"
+#include "platform/ui/TextTypes.h"
+
 namespace localisation {
 
 // Codes written right to left.
@@ -21,5 +24,12 @@ std::optional<std::string> Lookup(const std::string& lang, const std::string& it
                                   std::string* failure = nullptr);
 // Trimmed, and converted for display when "isRtl" is 1.
 std::string ForDisplay(const std::string& text);
+
+// Where the lines of a label start in the reading direction: with `rtl` a label laid out to
+// start at the left edge starts at the right edge instead; centred and right-aligned labels and
+// every label of a left-to-right language keep their alignment. Applying it twice changes
+// nothing more, so several components may set one label.
+platform::TextAnchor ReadingAlignment(platform::TextAnchor designed, bool rtl);
+platform::TextAlignment ReadingAlignment(platform::TextAlignment designed, bool rtl);
 
 }  // namespace localisation

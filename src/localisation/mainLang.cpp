@@ -141,6 +141,7 @@ void mainLang::swLang() {
     for (const auto& [pos, label] : PositionLabels()) {
         if (!label || pos >= static_cast<int>(labels.size())) continue;
         label->text = rtl ? Converted(labels[pos]) : labels[pos];
+        label->alignment = localisation::ReadingAlignment(label->alignment, rtl);
     }
     for (int i = 0; i < n && i < static_cast<int>(tDinNm.size()); ++i)
         if (tDinNm[i]) tDinNm[i]->text = tNames[i];

@@ -42,6 +42,7 @@ void mainLangLib::Start() {
     Log::Info("displaying dino : " + Prefs::GetString(keys::kCDino));
     const std::string language = CurrentLanguage();
     Log::Info("mainLangLib currentLang: " + language + ", compare string are same " + (language == "eng" ? "True" : "False"));
+    StartCheckVOSet(language);
     if (auto it = LocalDataManager::langData.find(language); it != LocalDataManager::langData.end()) {
         lang = it->second;
     } else {
@@ -76,9 +77,33 @@ void mainLangLib::SetDesc(const std::shared_ptr<platform::Sprite>& sLv) {
     if (lv) lv->sprite = sLv;
 }
 
+void mainLangLib::CheckPackSets(const std::string& language) {
+    LocalDataManager* manager = LocalDataManager::instance.get();
+    DataPack* pack = manager ? manager->dataPack.get() : nullptr;
+    if (!pack) return;
+    const int mode = Prefs::GetInt(keys::kVoMode, 1);
+    if (!pack->audioSetMap.empty() && !pack->audioSetMap.count(static_cast<AudioSetMode>(mode)))
+        Log::Info("checkVOSet: " + language + " offers no voice-over set " + std::to_string(mode) +
+                  ", the pack's own sets stay");
+    // A set the pack names whose instance is gone (destroyed with a scene or by hand) is made
+    // again, so the viewer does not lose its read-out for the rest of the run.
+    const bool titleGone = pack->titleVOPack && !(pack->tPackAvailable && pack->tPackObj);
+    const bool descGone = pack->descVOPack && !(pack->dPackAvailable && pack->dPackObj);
+    if (titleGone || descGone) {
+        Log::Warning("checkVOSet: the voice-over sets of " + language + " are made again");
+        pack->Dispose(true);
+        pack->InstancingPack();
+    }
+    GetVOSet();
+    // A pack of another language standing in (the built-in English one) reads its own voice.
+    if (currDescSet && currDescSet->lang != language)
+        Log::Info("checkVOSet: no description voice-over of " + language + ", reading " + currDescSet->lang);
+}
+
 platform::Routine mainLangLib::checkVOSet(std::string language) {
     // The code becomes part of a path.
     if (!TesselKit::IsLanguageCode(language)) co_return;
+    CheckPackSets(language);
     const std::filesystem::path file =
         std::filesystem::path(TesselKit::Config::STREAMING_PATH()) / "language/bundles/OSX/dino_lang" / ("lang_" + language);
     std::error_code ec;

@@ -32,8 +32,11 @@ public:
     void GetVOSet();
     // Shows a dinosaur's level picture.
     void SetDesc(const std::shared_ptr<platform::Sprite>& sLv);
-    // Drops the current description pack when the built-in bundle of `language` carries its own
-    // description voice-over.
+    // Checks the voice-over sets in use: the current data pack's sets of "vo_mode" (or, when the
+    // pack does not offer that mode, the sets it names itself) are made again when their
+    // instances are gone, and the class-wide sets are read anew. Then drops the current
+    // description pack when the built-in bundle of `language` carries its own description
+    // voice-over. Started when the viewer scene starts.
     platform::Routine checkVOSet(std::string language);
     // The language whose texts the viewer shows: "lang" when its texts are loaded, else "eng".
     static std::string CurrentLanguage();
@@ -41,5 +44,6 @@ public:
     void Start() override;
 
 private:
+    void CheckPackSets(const std::string& language);
     void StartCheckVOSet(const std::string& language) { StartRoutine(checkVOSet(language)); }
 };

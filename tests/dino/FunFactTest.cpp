@@ -1,5 +1,6 @@
 // The fun fact: looked up in the current language with English where that lacks it, and shown
 // right to left for Persian, Arabic and Hebrew.
+#include <algorithm>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,8 @@ const std::string kPersian = "گاز گرفتن او از همه جانوران 
 const std::string kArabic = "كانت عضته أقوى من عضة أي حيوان بري آخر عاش على اليابسة";
 const std::string kHebrew = "הנשיכה שלו הייתה החזקה ביותר מכל חיות היבשה שחיו אי פעם";
 
+constexpr float kLabelWidth = 300;
+
 class FunFactTest : public dino_test::DinoTest {
 protected:
     FunFactTest() {
@@ -48,7 +51,7 @@ protected:
         platform::RectTransform* panel = MakeRect("Panel", canvas, {0, 0}, {800, 300});
         panel->gameObject().SetActive(false);
         fact->PFFact = &panel->gameObject();
-        platform::RectTransform* label = MakeRect("Text", &panel->gameObject(), {0, 0}, {760, 260});
+        platform::RectTransform* label = MakeRect("Text", &panel->gameObject(), {0, 0}, {kLabelWidth, 260});
         text = label->gameObject().AddComponent<platform::Text>();
         text->fontSize = 20;
         fact->fFact = text;
@@ -86,18 +89,22 @@ TEST_F(FunFactTest, RightToLeftLanguagesAreConvertedAndBrokenIntoLinesOthersWrap
             EXPECT_EQ(text->alignment, platform::TextAnchor::UpperRight);
             EXPECT_EQ(text->horizontalOverflow, platform::HorizontalWrapMode::Overflow);
             EXPECT_NE(text->text, c.fact);
-            // Broken into lines of at most a quarter of the label's width (10 pixels a character
-            // at size 20 without a text measurer); the space at a break is not counted.
+            // Broken into lines that fit the label's width and fill it (10 pixels a character at
+            // size 20 without a text measurer); the space at a break is not counted.
             std::istringstream lines(text->text);
             std::string line;
             int count = 0;
+            float longest = 0;
             while (std::getline(lines, line)) {
                 ++count;
                 while (!line.empty() && line.back() == ' ') line.pop_back();
                 while (!line.empty() && line.front() == ' ') line.erase(0, 1);  // the break's space, drawn first
-                EXPECT_LE(10.f * static_cast<float>(CodePoints(line)), 760 * 0.25f) << line;
+                const float width = 10.f * static_cast<float>(CodePoints(line));
+                EXPECT_LE(width, kLabelWidth) << line;
+                longest = std::max(longest, width);
             }
-            EXPECT_GT(count, 2) << text->text;
+            EXPECT_GE(count, 2) << text->text;
+            EXPECT_GT(longest, kLabelWidth * 0.6f) << "lines as wide as the label, not a part of it: " << text->text;
             EXPECT_EQ(CodePoints(text->text) - (count - 1), CodePoints(c.fact)) << "no character lost";
         }
         fact->bFFact();  // closes

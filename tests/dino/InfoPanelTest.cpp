@@ -124,6 +124,7 @@ protected:
         entry->pos = {&stand->transform(), &stand->transform()};
         entry->tName = label("Name", 300);
         entry->tDSClass = label("DietClass", 300);
+        for (platform::Text* line : {entry->tName.get(), entry->tDSClass.get()}) line->alignment = platform::TextAnchor::MiddleLeft;
         entry->tDesc = label("Desc", 260);
         entry->mV = voices;
         entry->mVDesc = controls;
@@ -220,6 +221,8 @@ TEST_F(InfoPanelTest, MissingTextsFallBackToEnglishFieldByField) {
         Frames(15);
         EXPECT_EQ(entry->tDesc->text, c.desc);
         EXPECT_EQ(entry->tDesc->alignment, platform::TextAnchor::UpperLeft);
+        EXPECT_EQ(entry->tName->alignment, platform::TextAnchor::MiddleLeft);
+        EXPECT_EQ(entry->tDSClass->alignment, platform::TextAnchor::MiddleLeft);
     }
 }
 
@@ -239,6 +242,8 @@ TEST_F(InfoPanelTest, RightToLeftDescriptionsAreConvertedAndAlignedRight) {
         EXPECT_EQ(entry->tDesc->horizontalOverflow, platform::HorizontalWrapMode::Overflow);
         EXPECT_EQ(entry->tName->text, RTLService::RTL::Convert("ترايسيراتوبس")) << "the name is converted too";
         EXPECT_EQ(entry->tDSClass->text, RTLService::RTL::Convert("عاشب / قرنيات"));
+        EXPECT_EQ(entry->tName->alignment, platform::TextAnchor::MiddleRight) << "the lines start at the right edge";
+        EXPECT_EQ(entry->tDSClass->alignment, platform::TextAnchor::MiddleRight);
     }
 }
 

@@ -141,6 +141,49 @@ TEST_F(LocalisationTest, LangTextFillsA3DTextWhenThereIsNoLabel) {
     EXPECT_EQ(At("/Rot")->GetComponent<platform::TextMesh>()->text, Rtl("تدوير"));
 }
 
+TEST_F(LocalisationTest, RightToLeftLabelsStartAtTheRightEdgeWhateverSetsThem) {
+    using A = platform::TextAnchor;
+    using M = platform::TextAlignment;
+    struct Case {
+        const char* lang;
+        int isRtl;
+        A designed, shown;
+        M meshDesigned, meshShown;
+    };
+    const Case cases[] = {
+        {"ara", 1, A::MiddleLeft, A::MiddleRight, M::Left, M::Right},
+        {"per", 1, A::UpperLeft, A::UpperRight, M::Left, M::Right},
+        {"heb", 1, A::LowerLeft, A::LowerRight, M::Left, M::Right},
+        {"ara", 1, A::MiddleCenter, A::MiddleCenter, M::Center, M::Center},   // centred stays
+        {"ara", 1, A::UpperRight, A::UpperRight, M::Right, M::Right},
+        {"jpn", 0, A::MiddleLeft, A::MiddleLeft, M::Left, M::Left},           // left to right: as designed
+        {"jpn", 0, A::LowerRight, A::LowerRight, M::Right, M::Right},
+    };
+    SetTexts("per", UiJson({{"Rot", "چرخش"}}));
+    SetTexts("heb", UiJson({{"Rot", "סיבוב"}}));
+    LanguageData english;
+    english.ui = {"Rotate"};
+    LocalDataManager::englishDefault = english;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(static_cast<int>(c.designed)));
+        Prefs::SetString("lang", c.lang);
+        Prefs::SetInt("isRtl", c.isRtl);
+        const std::string a = std::to_string(static_cast<int>(c.designed));
+        const std::string m = std::to_string(static_cast<int>(c.meshDesigned));
+        // The older-format label is set by both LangText and mainLang: twice gives the same.
+        Load(R"({"objects": [
+          {"name": "Rot", "transform": {"type": "RectTransform"}, "components": [
+              {"type": "Text", "fields": {"alignment": )" + a + R"(}}, {"type": "LangText"}]},
+          {"name": "BLang", "components": [{"type": "TextMesh", "fields": {"alignment": )" + m + R"(}}, {"type": "LangText"}]},
+          {"name": "Lang", "components": [{"type": "mainLang", "fields": {"Rot": "/Rot:Text", "D": {"ui": ["x"]}}}]}]})");
+        engine.Frame();
+        At("/Lang")->GetComponent<mainLang>()->swLang();
+        EXPECT_EQ(At("/Rot")->GetComponent<platform::Text>()->alignment, c.shown);
+        EXPECT_EQ(At("/BLang")->GetComponent<platform::TextMesh>()->alignment, c.meshShown);
+    }
+    LocalDataManager::englishDefault.reset();
+}
+
 TEST_F(LocalisationTest, PleaseWaitIsStoredWhenMissingAndPerLanguageChildrenShowOne) {
     Prefs::SetString("lang", "spa");
     Load(R"({"objects": [

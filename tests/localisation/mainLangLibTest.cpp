@@ -8,6 +8,8 @@
 #include "content/VOPack.h"
 #include "localisation/mainLangLib.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Resources.h"
+#include "platform/core/SceneFile.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
@@ -179,6 +181,58 @@ TEST_F(mainLangLibTest, ABundleCheckWithABadOrMissingLanguageChangesNothing) {
     }
     engine.Frame();
     EXPECT_EQ(mainLangLib::currDescSet.get(), desc);
+}
+
+TEST_F(mainLangLibTest, WhenTheViewerStartsVoiceOverSetsThatAreGoneAreMadeAgainAndAModeThePackLacksKeepsItsOwn) {
+    struct Case {
+        const char* name;
+        int mode;
+        bool destroyTitle, destroyDesc;
+        bool remade;
+    };
+    const Case cases[] = {
+        {"all there", 1, false, false, false},
+        {"description gone", 1, false, true, true},
+        {"title gone, a mode the pack lacks", 0, true, false, true},
+        {"both gone", 2, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        LocalDataManager::ResetClassState();
+        LocalDataManager::langData.emplace("jpn", LanguagesData(LanguagesData::FromText{}, std::string(kJapaneseDesc), "jpn"));
+        Prefs::SetString("lang", "jpn");
+        Prefs::SetInt("vo_mode", c.mode);
+        auto* manager = SceneObject::Create("LocalData")->AddComponent<LocalDataManager>();
+        auto tmpl = platform::Resources::Load<platform::Template>("Packs/DataPack_jpn");
+        ASSERT_TRUE(tmpl);
+        DataPack* pack = platform::Instantiate(tmpl)->GetComponent<DataPack>();
+        ASSERT_TRUE(pack && pack->Initialize());
+        manager->dataPack = pack;
+        platform::Ref<VOPack> title = pack->tPackObj, desc = pack->dPackObj;
+        if (c.destroyTitle) platform::Destroy(&pack->tPackObj->gameObject());
+        if (c.destroyDesc) platform::Destroy(&pack->dPackObj->gameObject());
+        engine.Frame();
+
+        mainLangLib* lib = MakeViewer();
+        lib->gameObject().SetActive(true);
+        engine.Frame();
+        ASSERT_TRUE(mainLangLib::currTitleSet);
+        ASSERT_TRUE(mainLangLib::currDescSet);
+        EXPECT_EQ(mainLangLib::currTitleSet->id, "jpn_title");
+        EXPECT_EQ(mainLangLib::currDescSet->id, "jpn_desc_third_grade");
+        EXPECT_EQ(mainLangLib::currDescSet->lang, "jpn");
+        EXPECT_EQ(log->Contains("checkVOSet: the voice-over sets of jpn are made again"), c.remade);
+        if (!c.remade) {
+            EXPECT_EQ(mainLangLib::currTitleSet.get(), title.get()) << "sets in use are kept";
+            EXPECT_EQ(mainLangLib::currDescSet.get(), desc.get());
+        }
+        EXPECT_EQ(log->Contains("checkVOSet: jpn offers no voice-over set " + std::to_string(c.mode) + ", the pack's own sets stay"),
+                  c.mode != 1);
+        platform::Destroy(&lib->gameObject());
+        platform::Destroy(&manager->gameObject());
+        engine.Frame();
+    }
 }
 
 }  // namespace

@@ -315,7 +315,8 @@ def libs_scene(dinos):
         items.append(item)
     cols = 6
     list_page = obj("List", [image((0.93, 0.95, 0.97, 1))], [
-        obj("BLibs", ui_label("BLibs", value="Library", size=34, align=3), transform=rect((0, 1), (1, 1), (40, -44), (-80, 60))),
+        # Clear of the back button: a right-to-left title starts at this rect's right edge.
+        obj("BLibs", ui_label("BLibs", value="Library", size=34, align=3), transform=rect((0, 1), (1, 1), (-60, -44), (-320, 60))),
         obj("Scroll", [comp("ScrollRect", content="/Canvas/List/Scroll/Viewport/Content",
                             viewport="/Canvas/List/Scroll/Viewport", horizontal=False, vertical=True, movementType=2)],
             [obj("Viewport", [image((1, 1, 1, 0.01)), comp("RectMask2D")],
