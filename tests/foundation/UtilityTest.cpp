@@ -2,9 +2,13 @@
 // small scene-bound components.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "FoundationTest.h"
 #include "foundation/AppRedirect.h"
@@ -167,12 +171,42 @@ TEST_F(UtilitySceneTest, PointerOverUiObject) {
     }
 }
 
-TEST_F(UtilitySceneTest, DelayedCallRunsOnAWorkerAndReportsErrors) {
+// Delayed calls wait by a clock the test moves: no sleeping, no wall-clock timing.
+class DelayedCallTest : public foundation_test::SceneTest {
+protected:
+    DelayedCallTest() { TaskUtility::SetClock([this] { return now.load(); }); }
+    ~DelayedCallTest() override {
+        TaskUtility::Shutdown();
+        TaskUtility::SetClock(nullptr);
+    }
+    void MoveTo(double seconds) {
+        now = seconds;
+        TaskUtility::ClockMoved();
+    }
+    static bool Ready(const std::shared_future<void>& f) {
+        return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    std::atomic<double> now{100};
+};
+
+TEST_F(DelayedCallTest, RunsOnAWorkerWhenDueAndReportsErrors) {
     std::atomic<bool> called{false};
-    auto done = TaskUtility::DelayedCall(0.01f, [&] { called = true; });
+    std::thread::id ranOn;
+    auto done = TaskUtility::DelayedCall(0.5f, [&] {
+        ranOn = std::this_thread::get_id();
+        called = true;
+    });
+    auto early = TaskUtility::DelayedCall(0.25f, [] {});
+    MoveTo(100.4);
+    early.get();  // the worker has looked at the clock after the move
+    EXPECT_FALSE(called) << "ran before it was due";
+    EXPECT_FALSE(Ready(done));
+    MoveTo(100.5);
     done.get();
     EXPECT_TRUE(called);
-    EXPECT_EQ(log->Texts(), (std::vector<std::string>{"Task successfully run", "DelayedCall Done"}));
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(log->Texts(), (std::vector<std::string>{"Task successfully run", "DelayedCall Done",
+                                                      "Task successfully run", "DelayedCall Done"}));
 
     log->Clear();
     auto failed = TaskUtility::DelayedCall(0, [] { throw std::runtime_error("callback broke"); });
@@ -182,6 +216,68 @@ TEST_F(UtilitySceneTest, DelayedCallRunsOnAWorkerAndReportsErrors) {
     bool slept = false;
     TaskUtility::ThreadSleep(-3, [&] { slept = true; });
     EXPECT_TRUE(slept);
+}
+
+TEST_F(DelayedCallTest, RunByDueTimeThenInTheOrderMade) {
+    std::mutex mutex;
+    std::vector<std::string> order;
+    const auto record = [&](std::string name) {
+        return [&, name] {
+            std::lock_guard lock(mutex);
+            order.push_back(name);
+        };
+    };
+    const struct {
+        const char* name;
+        float delay;
+    } calls[] = {{"c3", 3}, {"a1", 1}, {"b2", 2}, {"d2", 2}, {"now", -1}, {"nan", NAN}, {"day", INFINITY}};
+    std::vector<std::shared_future<void>> futures;
+    for (const auto& c : calls) futures.push_back(TaskUtility::DelayedCall(c.delay, record(c.name)));
+    futures[4].get();
+    futures[5].get();
+    MoveTo(103);
+    for (int i = 0; i < 4; ++i) futures[i].get();
+    EXPECT_FALSE(Ready(futures[6])) << "an endless delay waits a day";
+    MoveTo(100 + 86400);
+    futures[6].get();
+    EXPECT_EQ(order, (std::vector<std::string>{"now", "nan", "a1", "b2", "d2", "c3", "day"}));
+}
+
+// Shutdown drops what still waits and joins the worker: nothing of ours outlives the engine.
+TEST_F(DelayedCallTest, ClosingTheEngineCancelsWaitingCallsAndJoinsTheWorker) {
+    std::atomic<bool> called{false};
+    std::shared_future<void> waiting;
+    {
+        platform::Engine inner{platform::Engine::Options{1.f / 60.f}};
+        waiting = TaskUtility::DelayedCall(60, [&] { called = true; });
+        EXPECT_TRUE(TaskUtility::HasWorker());
+        EXPECT_EQ(TaskUtility::PendingCalls(), 1u);
+    }
+    EXPECT_FALSE(TaskUtility::HasWorker());
+    EXPECT_EQ(TaskUtility::PendingCalls(), 0u);
+    ASSERT_TRUE(Ready(waiting));
+    try {
+        waiting.get();
+        ADD_FAILURE() << "a cancelled call completed";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "DelayedCall cancelled: the app is closing");
+    }
+    MoveTo(1000);
+    EXPECT_FALSE(called);
+
+    // A later call starts a new worker; an explicit shutdown waits for a call that is running.
+    std::promise<void> entered, release;
+    auto running = TaskUtility::DelayedCall(0, [&] {
+        entered.set_value();
+        release.get_future().wait();
+    });
+    entered.get_future().wait();
+    std::thread closer([] { TaskUtility::Shutdown(); });
+    release.set_value();
+    closer.join();
+    EXPECT_TRUE(Ready(running));
+    EXPECT_NO_THROW(running.get());
+    EXPECT_FALSE(TaskUtility::HasWorker());
 }
 
 TEST_F(UtilitySceneTest, ScreenLoggerReportsItsSceneType) {

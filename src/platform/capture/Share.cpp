@@ -1,15 +1,10 @@
 #include "platform/capture/Share.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <filesystem>
-#include <thread>
 
+#include "platform/device/ChildProcesses.h"
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -17,19 +12,6 @@ namespace {
 std::vector<ShareRequest>& Shared() {
     static std::vector<ShareRequest> shared;
     return shared;
-}
-
-void Open(const std::string& file) {
-    pid_t pid = 0;
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(file.c_str()), nullptr};
-    if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Log::Error("Cannot share " + file + ": xdg-open did not start");
-        return;
-    }
-    std::thread([pid] {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }).detach();
 }
 
 }  // namespace
@@ -42,7 +24,9 @@ bool Share::ShareFile(const ShareRequest& request) {
     }
     Log::Info("Share " + request.file);
     Shared().push_back(request);
-    if (Settings::GetBool("share.open", false)) Open(request.file);
+    std::string why;
+    if (Settings::GetBool("share.open", false) && !ChildProcesses::Start({"xdg-open", request.file}, &why))
+        Log::Error("Cannot share " + request.file + ": " + why);
     return true;
 }
 

@@ -1,16 +1,9 @@
 #include "platform/device/Application.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <thread>
-
 #include "platform/core/Engine.h"
+#include "platform/device/ChildProcesses.h"
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -24,20 +17,6 @@ constexpr std::size_t kMaxUrlBytes = 8192;
 std::vector<std::string>& Opened() {
     static std::vector<std::string> urls;
     return urls;
-}
-
-// The browser is reaped on a thread of its own: the app never waits for it.
-void Launch(const std::string& url) {
-    pid_t pid = 0;
-    char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
-    if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-        Log::Error("Cannot open URL " + url + ": xdg-open did not start");
-        return;
-    }
-    std::thread([pid] {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }).detach();
 }
 
 }  // namespace
@@ -61,7 +40,9 @@ void Application::OpenURL(const std::string& url) {
     }
     Log::Info("Open URL " + url);
     Opened().push_back(url);
-    if (Settings::GetBool("app.open_urls", false)) Launch(url);
+    std::string why;
+    if (Settings::GetBool("app.open_urls", false) && !ChildProcesses::Start({"xdg-open", url}, &why))
+        Log::Error("Cannot open URL " + url + ": " + why);
 }
 
 const std::vector<std::string>& Application::openedUrls() { return Opened(); }
