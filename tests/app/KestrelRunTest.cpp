@@ -227,6 +227,19 @@ TEST_F(KestrelRunTest, BadCommandLinesExitWithTwoAndHelpDescribesOptions) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 
+// Video codecs, the recorder's and the player's FFmpeg and OpenCV's file and capture modules are
+// loaded when used, not at every start (they are more than half of the libraries otherwise).
+TEST_F(KestrelRunTest, StartLoadsNoVideoOrPictureCodecLibraries) {
+    // The dynamic loader lists what the executable loads at start and stops.
+    const std::string cmd = std::string("LD_TRACE_LOADED_OBJECTS=1 ") + KESTREL_EXE + " >" + (tmp / "libs").string() + " 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string libs = Slurp(tmp / "libs");
+    ASSERT_NE(libs.find("libopencv_core"), std::string::npos) << libs;  // the listing is real
+    for (const char* lib : {"libavcodec", "libavformat", "libswscale", "libswresample", "libopencv_imgcodecs",
+                            "libopencv_videoio", "libx264", "libgdal"})
+        EXPECT_EQ(libs.find(lib), std::string::npos) << lib;
+}
+
 TEST_F(KestrelRunTest, ContentFolderOverrideAndMissingIndex) {
     fs::create_directories(tmp / "empty");
     Result r = Run("--headless --frames 1 --content " + (tmp / "empty").string());

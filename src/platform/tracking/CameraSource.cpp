@@ -6,15 +6,15 @@
 #include <cmath>
 #include <vector>
 
-#include <opencv2/core/utils/logger.hpp>
-#include <opencv2/imgcodecs.hpp>
-#include <opencv2/videoio.hpp>
+#include <opencv2/imgcodecs.hpp>  // IMREAD_ flags
 
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
 #include "platform/tracking/PictureRead.h"
 #include "platform/tracking/SyntheticCamera.h"
+#include "platform/tracking/VideoFileSource.h"
+#include "platform/tracking/WebcamSource.h"
 
 namespace platform {
 namespace {
@@ -28,67 +28,6 @@ bool IsPictureFile(const fs::path& p) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp";
 }
-
-// OpenCV and FFmpeg print their own warnings (a missing device, a broken file) on stderr; the
-// log line we write is the one message a failure gives.
-void QuietLibraries() {
-    static const bool once = [] {
-        cv::utils::logging::setLogLevel(cv::utils::logging::LOG_LEVEL_ERROR);
-        setenv("OPENCV_FFMPEG_LOGLEVEL", "-8", 0);  // quiet, unless the user asked otherwise
-        return true;
-    }();
-    (void)once;
-}
-
-CameraIntrinsics IntrinsicsFor(const cv::Mat& image, double fovDeg) {
-    return CameraIntrinsics::FromFieldOfView(image.cols, image.rows, fovDeg);
-}
-
-class VideoCaptureSource final : public CameraSource {
-public:
-    VideoCaptureSource(cv::VideoCapture capture, std::string setting, bool live, const CameraOptions& options)
-        : capture_(std::move(capture)), setting_(std::move(setting)), live_(live), options_(options),
-          start_(std::chrono::steady_clock::now()) {}
-
-    bool Read(CameraFrame& frame) override {
-        if (ended_) return false;
-        cv::Mat image;
-        bool ok = false;
-        try {
-            ok = capture_.read(image);
-        } catch (const cv::Exception&) {
-            ok = false;
-        }
-        if (!ok || image.empty() || image.depth() != CV_8U) {
-            ended_ = true;
-            if (live_) Log::Error("Camera stopped delivering frames: " + setting_);
-            else if (index_ == 0) Log::Error("Video file could not be decoded: " + setting_.substr(5));
-            return false;
-        }
-        frame.image = image;
-        frame.index = index_++;
-        if (live_) {
-            frame.timestamp = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        } else {
-            double fps = capture_.get(cv::CAP_PROP_FPS);
-            if (!(fps > 1 && fps < 1000)) fps = options_.framesPerSecond;
-            frame.timestamp = double(frame.index) / fps;
-        }
-        frame.intrinsics = IntrinsicsFor(image, options_.fieldOfViewDeg);
-        return true;
-    }
-
-    std::string Describe() const override { return setting_; }
-
-private:
-    cv::VideoCapture capture_;
-    std::string setting_;
-    bool live_;
-    CameraOptions options_;
-    std::chrono::steady_clock::time_point start_;
-    std::int64_t index_ = 0;
-    bool ended_ = false;
-};
 
 class PictureFolderSource final : public CameraSource {
 public:
@@ -108,7 +47,7 @@ public:
             frame.image = image;
             frame.index = index_++;
             frame.timestamp = double(frame.index) / options_.framesPerSecond;
-            frame.intrinsics = IntrinsicsFor(image, options_.fieldOfViewDeg);
+            frame.intrinsics = CameraIntrinsics::FromFieldOfView(image.cols, image.rows, options_.fieldOfViewDeg);
             return true;
         }
         return false;
@@ -131,21 +70,12 @@ std::unique_ptr<CameraSource> OpenWebcam(const std::string& setting, const std::
         Log::Error("Camera setting has no valid device number: " + setting);
         return nullptr;
     }
-    // Opening a missing /dev/videoN fails at once; V4L2 reads time out on their own.
-    cv::VideoCapture capture;
-    try {
-        capture.open(int(device), cv::CAP_V4L2);
-        if (capture.isOpened()) {
-            capture.set(cv::CAP_PROP_FRAME_WIDTH, options.width);
-            capture.set(cv::CAP_PROP_FRAME_HEIGHT, options.height);
-        }
-    } catch (const cv::Exception&) {
-    }
-    if (!capture.isOpened()) {
-        Log::Error("Camera could not be opened: " + setting);
-        return nullptr;
-    }
-    return std::make_unique<VideoCaptureSource>(std::move(capture), setting, true, options);
+    // Opening a missing /dev/videoN fails at once; frames that stop coming time out.
+    std::string why;
+    auto camera = OpenWebcamDevice(int(device), setting, options, &why);
+    if (!camera) Log::Error("Camera could not be opened: " + setting);
+    if (!camera && !why.empty()) Log::Info("Camera: " + why);
+    return camera;
 }
 
 std::unique_ptr<CameraSource> OpenVideoFile(const std::string& setting, const fs::path& path, const CameraOptions& options) {
@@ -154,16 +84,10 @@ std::unique_ptr<CameraSource> OpenVideoFile(const std::string& setting, const fs
         Log::Error("Video file could not be opened: " + path.string());
         return nullptr;
     }
-    cv::VideoCapture capture;
-    try {
-        capture.open(path.string(), cv::CAP_FFMPEG);
-    } catch (const cv::Exception&) {
-    }
-    if (!capture.isOpened()) {
-        Log::Error("Video file could not be decoded: " + path.string());
-        return nullptr;
-    }
-    return std::make_unique<VideoCaptureSource>(std::move(capture), setting, false, options);
+    std::string why;
+    auto camera = OpenVideoFileSource(path, setting, options, &why);
+    if (!camera) Log::Error("Video file could not be decoded: " + path.string());
+    return camera;
 }
 
 std::unique_ptr<CameraSource> OpenPictureFolder(const std::string& setting, const fs::path& dir, const CameraOptions& options) {
@@ -254,22 +178,12 @@ std::unique_ptr<CameraSource> OpenConfiguredCamera(bool windowed) {
     if (!setting.empty()) return OpenCamera(setting, options);
     if (!windowed) return nullptr;
     // No setting: a webcam if one opens (quietly otherwise), else the synthetic camera.
-    QuietLibraries();
-    cv::VideoCapture probe;
-    try {
-        probe.open(0, cv::CAP_V4L2);
-    } catch (const cv::Exception&) {
-    }
-    if (probe.isOpened()) {
-        probe.release();
-        return OpenCamera("webcam:0", options);
-    }
+    if (WebcamDeviceExists(0)) return OpenCamera("webcam:0", options);
     Log::Info("No webcam; using the synthetic camera");
     return OpenCamera("synthetic", options);
 }
 
 std::unique_ptr<CameraSource> OpenCamera(const std::string& setting, const CameraOptions& options) {
-    QuietLibraries();
     std::string kind = setting.substr(0, setting.find(':'));
     std::string arg = setting.find(':') == std::string::npos ? std::string() : setting.substr(setting.find(':') + 1);
     if (setting.empty() || setting == "none") return nullptr;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include <nlohmann/json.hpp>
-#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgcodecs.hpp>  // IMREAD_ flags
 
 #include "platform/core/JsonInput.h"
 #include "platform/folders/FileUtil.h"

@@ -273,6 +273,23 @@ bool VideoDecoder::PictureAt(double time, std::vector<std::uint8_t>& rgba, bool&
     return got;
 }
 
+bool VideoDecoder::NextPicture(std::vector<std::uint8_t>& rgba, double& time) {
+    if (!isOpen()) return false;
+    if (impl_->pending) {
+        impl_->pending = false;
+        av_frame_unref(impl_->due.get());
+        av_frame_move_ref(impl_->due.get(), impl_->frame.get());
+        time = impl_->pendingTime;
+    } else {
+        if (!impl_->NextPicture()) return false;
+        av_frame_unref(impl_->due.get());
+        av_frame_move_ref(impl_->due.get(), impl_->frame.get());
+        time = impl_->TimeOf(impl_->due.get());
+    }
+    impl_->Convert(impl_->due.get(), rgba);
+    return true;
+}
+
 void VideoDecoder::Seek(double time) {
     if (!isOpen()) return;
     const AVStream* s = impl_->format->streams[impl_->videoIndex];

@@ -34,6 +34,8 @@ public:
     // (width x height x 4). False when no new picture was due (rgba untouched). At the end of the
     // stream `ended` is set.
     bool PictureAt(double time, std::vector<std::uint8_t>& rgba, bool& ended);
+    // The next picture in stream order, whatever its time, and that time; false at the end.
+    bool NextPicture(std::vector<std::uint8_t>& rgba, double& time);
     // Goes back to the start (or the key picture before `time`); the next PictureAt finds the picture.
     void Seek(double time);
 
