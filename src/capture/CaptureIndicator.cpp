@@ -13,6 +13,8 @@ void CaptureIndicator::Describe(platform::TypeInfo<CaptureIndicator>& t) {
 void CaptureIndicator::Start() {
     CaptureController::Instance()->indicator = this;
     if (platform::SceneObject* panel = mainPanel.get()) panel->SetActive(false);
+    // The timer starts only from hidden: a label left shown in the scene would never count.
+    if (UI::TimerText* t = timer.get()) t->SetActive(false);
     gameObject().SetActive(false);
 }
 

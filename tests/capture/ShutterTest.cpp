@@ -9,6 +9,7 @@
 #include "capture/CaptureManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Camera.h"
+#include "platform/ui/Text.h"
 
 namespace {
 
@@ -99,6 +100,9 @@ TEST_F(ShutterTest, AShortPressTakesAPhotoAndAHeldOneRecords) {
         EXPECT_TRUE(log->Contains("Pointer Down"));
         EXPECT_EQ(log->Contains("Pointer Up"), c.photo) << "a release after the recording started does nothing";
         if (c.recording) {
+            // The indicator counts the recording's time on the engine's clock: 2.37 s in.
+            RunSeconds(3.8f - c.held);
+            EXPECT_EQ(At("/UI/Indicator/Time")->GetComponent<platform::Text>()->text, "00:02");
             // The next press stops it; its release takes no photo while the video is finishing.
             Press("/UI/Shutter");
             EXPECT_FALSE(At("/UI/Indicator")->activeSelf());

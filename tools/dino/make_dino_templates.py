@@ -161,9 +161,21 @@ def controls():
     return {"name": "DinoControls", "children": [canvas]}
 
 
+def on_layer(obj, layer):
+    """Puts an object and everything below it on a layer."""
+    obj["layer"] = layer
+    for child in obj.get("children", []):
+        on_layer(child, layer)
+    return obj
+
+
+UI_LAYER = 5
+
+
 def action_button():
     # A flat button held in front of the AR camera (lower right); a press on its collider arms
-    # it and the release plays the next action.
+    # it and the release plays the next action. On the interface layer: a scene's interface
+    # camera draws it, so photos of the camera's view leave it out.
     def cube(name, pos, scale, material, active=True):
         o = {"name": name, "transform": {"position": pos, "scale": scale},
              "components": [{"type": "MeshFilter", "fields": {"primitive": "Cube"}},
@@ -171,7 +183,7 @@ def action_button():
         if not active:
             o["active"] = False
         return o
-    return {
+    return on_layer({
         "name": "ActionButton", "transform": {"position": [0.07, -0.1, 0.3]},
         "components": [
             {"type": "BoxCollider", "fields": {"size": [0.05, 0.05, 0.006]}},
@@ -186,7 +198,7 @@ def action_button():
                                                              "alignment": 1, "fontSize": 48}}, lang_text("Act")]},
             cube("Playing", [0, 0, 0.001], [0.058, 0.058, 0.002], "ActionPlaying", active=False),
         ],
-    }
+    }, UI_LAYER)
 
 
 def size_figure(have_human):

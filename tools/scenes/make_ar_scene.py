@@ -43,16 +43,20 @@ def ui_button(name, key, icon, calls, pos=(0, 0), size=(300, 56)):
                 label(key, (0, 0), (1, 1), (30, 0), (-64, 0), 22, 3)]}
 
 
+UI_LAYER = 5  # drawn by the interface camera only, so a photo leaves it out
+
+
 def collider_button(name, icon, component, viewport, key=None, height=0.1, active=True):
     """A 3D button over the AR view (press rule on its collider), kept at a point of the view."""
-    obj = {"name": name, "active": active,
+    obj = {"name": name, "active": active, "layer": UI_LAYER,
            "components": [{"type": "SpriteRenderer", "fields": {"sprite": "res:Icons/" + icon}},
                           {"type": "BoxCollider", "fields": {"size": [0.96, 0.96, 0.05]}},
-                          {"type": "ViewportAnchor", "fields": {"cam": "/ARCamera:Camera", "viewport": list(viewport),
+                          {"type": "ViewportAnchor", "fields": {"cam": "/ARCamera/UICamera:Camera",
+                                                                "viewport": list(viewport),
                                                                 "distance": 0.05, "height": height}},
                           component]}
     if key:
-        obj["children"] = [{"name": key, "transform": {"position": [0, -0.62, 0]},
+        obj["children"] = [{"name": key, "layer": UI_LAYER, "transform": {"position": [0, -0.62, 0]},
                             "components": [{"type": "TextMesh", "fields": {"text": key, "fontSize": 32,
                                                                             "characterSize": 0.08, "anchor": 4,
                                                                             "alignment": 1}},
@@ -193,7 +197,7 @@ def capture_mode():
     """The shutter (a press takes a photo, holding it records) and the recording indicator."""
     time = "/Canvas/CaptureMode/Indicator/Time"
     return {"name": "CaptureMode", "transform": rect((0, 0), (1, 1)), "children": [
-        {"name": "Shutter", "transform": rect((1, 0.5), (1, 0.5), (-70, -150), (96, 96)),
+        {"name": "Shutter", "transform": rect((1, 1), (1, 1), (-70, -60), (96, 96)),
          "components": [{"type": "Image", "fields": {"sprite": "res:Icons/capture", "preserveAspect": True}},
                         {"type": "CaptureButton"}]},
         {"name": "Indicator", "transform": rect((0.5, 1), (0.5, 1), (0, -36), (160, 44)),
@@ -212,7 +216,7 @@ def canvas():
                     "components": [{"type": "Image", "fields": {"preserveAspect": True, "raycastTarget": False}}]},
                    label("LFindCard", (0, 0), (1, 0), (0, 40), (0, 48), 28, 4, (1, 1, 1, 0.9)),
                    menu_panel(), features_panel(), instructions(), language_panel()]}
-    return {"name": "Canvas", "layer": 5, "transform": {"type": "RectTransform"},
+    return {"name": "Canvas", "layer": UI_LAYER, "transform": {"type": "RectTransform"},
             "components": [{"type": "Canvas", "fields": {"renderMode": 1, "worldCamera": "/ARCamera/UICamera:Camera"}},
                            {"type": "CanvasScaler", "fields": {"uiScaleMode": 1, "referenceResolution": [1280, 720],
                                                                 "screenMatchMode": 0, "matchWidthOrHeight": 0.5}}],
@@ -240,15 +244,19 @@ def camera():
                                                                           "characterSize": 0.08, "anchor": 4}},
                                          {"type": "LangText"}]}]}
     headset = {"name": "HeadsetMenu", "active": False, "components": [{"type": "rot_menu"}], "children": [back]}
+    # The AR camera draws the camera picture and the dinosaurs (everything but the interface
+    # layer); the interface camera above it draws the interface, and a photo hides it.
     return {"name": "ARCamera", "tag": "MainCamera",
             "components": [{"type": "Camera", "fields": {"fieldOfView": 46.8, "nearClipPlane": 0.01, "farClipPlane": 50,
-                                                         "clearFlags": 2, "backgroundColor": [0.06, 0.07, 0.09, 1]}},
+                                                         "clearFlags": 2, "backgroundColor": [0.06, 0.07, 0.09, 1],
+                                                         "cullingMask": ~(1 << UI_LAYER)}},
                            {"type": "CameraBackground", "fields": {"fit": 0}},
                            {"type": "StereoView"},
                            {"type": "AudioListener"}],
             "children": [controls, headset, {"template": "res:Dino/ActionButton"},
-                         {"name": "UICamera", "layer": 5, "components": [{"type": "Camera", "fields": {
-                             "clearFlags": 3, "depth": 1, "cullingMask": 32, "nearClipPlane": 0.01}}]}]}
+                         {"name": "UICamera", "layer": UI_LAYER, "components": [{"type": "Camera", "fields": {
+                             "clearFlags": 3, "depth": 1, "cullingMask": 1 << UI_LAYER, "fieldOfView": 46.8,
+                             "nearClipPlane": 0.01, "farClipPlane": 50}}]}]}
 
 
 def main():
@@ -295,6 +303,8 @@ def main():
         scene_control,
         {"name": "ImageTargets", "children": [card(d) for d in cards]},
         {"template": "res:Dino/DinoControls", "overrides": {
+            # On the interface camera (above the menus, as an overlay was), so a photo hides it.
+            "Canvas:Canvas": {"renderMode": 1, "worldCamera": "/ARCamera/UICamera:Camera", "sortingOrder": 1},
             "Canvas/InfoMenu/Drive:btn_drive": {"menu": "/ARCamera/Controls3D"},
             "Canvas/InfoMenu/Compare:btn_comparison": {"gIDle": "/SizeFigure/Figure/Human", "pos2": "/SizeFigure"}}},
         {"template": "res:Dino/SizeFigure"},

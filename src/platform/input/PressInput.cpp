@@ -26,9 +26,25 @@ void Deliver(SceneObject* object, void (Component::*call)()) {
     for (Component* c : object->GetComponents<Component>()) (c->*call)();
 }
 
-// Centre of the object's collider (else its renderer) seen through the main camera.
+// The enabled cameras that draw on the screen, the one drawn last (highest depth) first.
+std::vector<Camera*> ScreenCamerasFrontFirst() {
+    std::vector<Camera*> cams;
+    for (Camera* c : Camera::allCameras())
+        if (c->isActiveAndEnabled() && !c->targetTexture) cams.push_back(c);
+    std::stable_sort(cams.begin(), cams.end(), [](const Camera* a, const Camera* b) { return a->depth > b->depth; });
+    return cams;
+}
+
+// The camera that shows the object: the front-most one whose mask has its layer (else the main one).
+Camera* CameraShowing(const SceneObject& object) {
+    for (Camera* c : ScreenCamerasFrontFirst())
+        if (object.layer >= 0 && object.layer < 32 && (c->cullingMask & (1 << object.layer))) return c;
+    return Camera::main();
+}
+
+// Centre of the object's collider (else its renderer) seen through the camera that shows it.
 std::optional<Vector2> WorldScreenPoint(SceneObject& object) {
-    Camera* camera = Camera::main();
+    Camera* camera = CameraShowing(object);
     if (!camera) return std::nullopt;
     Bounds box;
     if (const Collider* c = object.GetComponent<Collider>(); c && c->attached()) box = c->bounds();
@@ -71,16 +87,19 @@ void InstallWorldHooks() {
 
 PressInput::PressInput() { InstallWorldHooks(); }
 
+// Each camera finds only what it draws; the camera drawn last gets the first say, so a button
+// an interface camera draws over the scene takes the press.
 SceneObject* PressInput::ObjectAt(Vector2 screenPoint) {
-    Camera* camera = Camera::main();
-    if (!camera || !camera->pixelRect().Contains(screenPoint)) return nullptr;
-    const Ray ray = camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0));
-    RaycastHit hit;
-    const float reach = std::max(0.f, camera->farClipPlane - camera->nearClipPlane);
-    if (!Physics::Raycast(ray, hit, reach, camera->cullingMask & Physics::kDefaultRaycastLayers,
-                          QueryTriggerInteraction::Ignore))
-        return nullptr;
-    return &hit.collider->gameObject();
+    for (Camera* camera : ScreenCamerasFrontFirst()) {
+        if (!camera->pixelRect().Contains(screenPoint)) continue;
+        const int mask = camera->cullingMask & Physics::kDefaultRaycastLayers;
+        if (!mask) continue;
+        const Ray ray = camera->ScreenPointToRay(Vector3(screenPoint.x, screenPoint.y, 0));
+        RaycastHit hit;
+        const float reach = std::max(0.f, camera->farClipPlane - camera->nearClipPlane);
+        if (Physics::Raycast(ray, hit, reach, mask, QueryTriggerInteraction::Ignore)) return &hit.collider->gameObject();
+    }
+    return nullptr;
 }
 
 std::optional<PressInput::Pointer> PressInput::Tracked(const Input& input) const {

@@ -11,6 +11,7 @@
 #include "platform/graphics/MeshFilter.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/graphics/Screen.h"
+#include "platform/graphics/Texture.h"
 #include "platform/input/Input.h"
 #include "platform/input/PressInput.h"
 #include "platform/physics/BoxCollider.h"
@@ -219,6 +220,55 @@ TEST_F(PressTest, PressedObjectGoingAwayEndsThePressQuietly) {
     engine.Frame();
     Up(kOn);
     EXPECT_EQ(engine.presses().pressed(), nullptr);
+}
+
+// An interface camera drawn over the main one (a layer of its own, the main camera leaving that
+// layer out) presses what it draws, first; each camera presses only the layers it draws.
+TEST_F(PressTest, AnInterfaceCameraPressesTheButtonsItDraws) {
+    constexpr int kUi = 5;
+    camera->cullingMask = ~(1 << kUi);
+    SceneObject* uiCam = SceneObject::Create("UICamera");
+    uiCam->transform().SetPosition({100, 0, -10});  // somewhere else: its points differ from the main camera's
+    auto* ui = uiCam->AddComponent<Camera>();
+    ui->depth = 1;
+    ui->cullingMask = 1 << kUi;
+    ui->fieldOfView = 30;
+    ArmedButton* overlay = MakeButton("Overlay", {103, 0, 0});
+    overlay->gameObject().layer = kUi;
+    ArmedButton* inFront = MakeButton("InFront", {0, 0, -5});  // in front of the main button, on the interface layer
+    inFront->gameObject().layer = kUi;
+
+    const Vector2 onOverlay = Vector2(ui->WorldToScreenPoint({103, 0, 0}));
+    const auto scripted = ScriptRunner::screenPointOf(overlay->gameObject());
+    ASSERT_TRUE(scripted.has_value());
+    EXPECT_NEAR(scripted->x, onOverlay.x, 0.01f) << "a scripted press aims through the camera that draws it";
+    EXPECT_NEAR(scripted->y, onOverlay.y, 0.01f);
+
+    const struct {
+        Vector2 at;
+        bool uiOn;
+        ArmedButton* expected;
+    } cases[] = {
+        {onOverlay, true, overlay},  // drawn by the interface camera only
+        {kOn, true, button},         // the main camera does not see the interface layer in front of it
+        {onOverlay, false, nullptr}, // the interface camera off: nothing draws the overlay
+    };
+    for (const auto& c : cases) {
+        ui->SetEnabled(c.uiOn);
+        for (ArmedButton* b : {button, overlay, inFront}) b->acted = 0;
+        Down(c.at);
+        Up(c.at);
+        for (ArmedButton* b : {button, overlay, inFront})
+            EXPECT_EQ(b->acted, b == c.expected ? 1 : 0) << b->gameObject().name() << " at " << c.at.x << "," << c.at.y;
+    }
+
+    // A camera drawing into a texture presses nothing, even in front.
+    ui->SetEnabled(true);
+    ui->targetTexture = std::make_shared<RenderTexture>(64, 64);
+    overlay->acted = 0;
+    Down(onOverlay);
+    Up(onOverlay);
+    EXPECT_EQ(overlay->acted, 0);
 }
 
 // Scripted runs press objects by path: the point is their collider's centre on the screen.
