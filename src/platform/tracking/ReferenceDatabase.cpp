@@ -111,6 +111,12 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The size of a card's thumbnail: kThumbnailWidth wide, the picture's shape.
+cv::Size ThumbnailSize(cv::Size picture) {
+    return {ReferenceDatabase::kThumbnailWidth,
+            std::max(8, int(std::lround(ReferenceDatabase::kThumbnailWidth * double(picture.height) / std::max(1, picture.width))))};
+}
+
 // Keeps up to `wanted` keypoints, spread over a grid so that no corner of the card is bare.
 std::vector<int> SelectSpread(const std::vector<cv::KeyPoint>& kps, int wanted, cv::Size area, int cellsX, int cellsY) {
     std::vector<std::vector<int>> cells(std::size_t(cellsX * cellsY));
@@ -365,19 +371,15 @@ std::string ReferenceDatabase::Serialise() const {
     w.Raw(owners_.data(), owners_.size() * sizeof(int));
     w.Raw(shapes_.data(), shapes_.size() * sizeof(cv::Vec2f));
     for (int r = 0; r < descriptors_.rows; ++r) w.Raw(descriptors_.ptr(r), BinaryIndex::kDescriptorBytes);
-    Hasher check;
-    check.Add(w.bytes.data(), w.bytes.size());
-    w.Value(check.Value());
+    w.Value(ReferenceCacheChecksum(w.bytes));
     return w.bytes;
 }
 
 bool ReferenceDatabase::Deserialise(const std::string& bytes) {
     if (bytes.size() < sizeof kMagic + 8) return false;
-    Hasher check;
-    check.Add(bytes.data(), bytes.size() - 8);
     std::uint64_t stored = 0;
     std::memcpy(&stored, bytes.data() + bytes.size() - 8, 8);
-    if (stored != check.Value()) return false;
+    if (stored != ReferenceCacheChecksum(std::string_view(bytes).substr(0, bytes.size() - 8))) return false;
 
     Reader r(bytes);
     char magic[8];
@@ -397,7 +399,7 @@ bool ReferenceDatabase::Deserialise(const std::string& bytes) {
         if (!r.Value(w) || !r.Value(h) || !r.Value(first) || !r.Value(count) || !r.Value(plain)) return false;
         if (w != t.picture.cols || h != t.picture.rows || first < 0 || count < 0 || std::int64_t(first) + count > featureCount) return false;
         cv::Mat thumb;
-        if (!r.Image(thumb)) return false;
+        if (!r.Image(thumb) || thumb.size() != ThumbnailSize(t.picture.size())) return false;
         t.firstFeature = first;
         t.featureCount = count;
         t.plain = plain != 0;
@@ -415,10 +417,26 @@ bool ReferenceDatabase::Deserialise(const std::string& bytes) {
     if (r.Remaining() != 8) return false;
     for (int owner : owners_)
         if (owner < 0 || owner >= int(targets_.size())) return false;
+    // Every value is one the tracker can compute with: inside the picture (with a margin as wide
+    // as the picture), patch sizes no larger than a few pictures.
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        const cv::Size size = targets_[std::size_t(owners_[i])].picture.size();
+        const float w = float(size.width), h = float(size.height);
+        const cv::Point2f p = points_[i];
+        const cv::Vec2f s = shapes_[i];
+        if (!(p.x >= -w && p.x <= 2 * w && p.y >= -h && p.y <= 2 * h)) return false;
+        if (!(s[0] >= 0 && s[0] <= 360 && s[1] >= 0 && s[1] <= 4 * std::max(w, h))) return false;
+    }
     for (const auto& t : targets_)
         for (int i = t.firstFeature; i < t.firstFeature + t.featureCount; ++i)
             if (owners_[std::size_t(i)] != &t - targets_.data()) return false;
     return true;
+}
+
+std::uint64_t ReferenceCacheChecksum(std::string_view bytes) {
+    Hasher check;
+    check.Add(bytes.data(), bytes.size());
+    return check.Value();
 }
 
 void ReferenceDatabase::Build(std::vector<ReferenceTarget> targets, const fs::path& cacheDir, const ReferenceParams& params) {
@@ -447,7 +465,7 @@ void ReferenceDatabase::Build(std::vector<ReferenceTarget> targets, const fs::pa
         Compute(params);
         for (auto& t : targets_) {
             cv::Mat grey = ToGrey(t.picture);
-            t.thumbnail = MakeThumbnail(grey, cv::Size(kThumbnailWidth, std::max(8, int(std::lround(kThumbnailWidth * double(grey.rows) / grey.cols)))));
+            t.thumbnail = MakeThumbnail(grey, ThumbnailSize(grey.size()));
         }
         if (!cacheDir.empty()) {
             std::error_code ec;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -73,6 +74,10 @@ private:
     bool loadedFromCache_ = false;
     std::filesystem::path cacheFile_;
 };
+
+// The checksum that ends a cache file, over every byte before it (for tools and tests that
+// write a cache themselves).
+std::uint64_t ReferenceCacheChecksum(std::string_view bytes);
 
 // Grey copy of an 8-bit picture.
 cv::Mat ToGrey(const cv::Mat& image);

@@ -1,6 +1,8 @@
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 
 #include <gtest/gtest.h>
 #include <opencv2/imgproc.hpp>
@@ -172,4 +174,65 @@ TEST(ReferenceDatabase, PlainPicturesAreNamedInAWarning) {
     EXPECT_EQ(log->Texts(LogLevel::Warning)[0].rfind("Card picture too plain to track: grey_card (", 0), 0u);
     EXPECT_FALSE(db.Targets()[0].plain);
     EXPECT_TRUE(db.Targets()[1].plain);
+}
+
+// A cache whose checksum is right but whose values cannot be used (written by another program, or
+// damaged before the checksum was taken) is rebuilt as well.
+TEST(ReferenceDatabase, SealedCacheWithUnusableValuesIsRebuilt) {
+    TempDir cache;
+    ReferenceDatabase good;
+    good.Build(Targets(1), cache.Path());
+    std::string original;
+    {
+        std::ifstream in(good.CacheFile(), std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::size_t n = std::size_t(good.FeatureCount());
+    const std::size_t descriptors = original.size() - 8 - n * BinaryIndex::kDescriptorBytes;
+    const std::size_t shapes = descriptors - n * sizeof(cv::Vec2f);
+    const std::size_t owners = shapes - n * sizeof(int);
+    const std::size_t points = owners - n * sizeof(cv::Point2f);
+    // magic, version, hash, two counts, the name, four numbers and the plain flag, then the thumbnail
+    const std::size_t thumbnail = 8 + 4 + 8 + 4 + 4 + 4 + CardNames()[0].size() + 16 + 1;
+    auto put = [](std::string& b, std::size_t at, auto value) { std::memcpy(b.data() + at, &value, sizeof value); };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    const std::vector<std::pair<const char*, std::function<void(std::string&)>>> edits = {
+        {"point not a number", [&](std::string& b) { put(b, points + 8 * (n / 2), nan); }},
+        {"point far outside the picture", [&](std::string& b) { put(b, points + 4, 3.0e9f); }},
+        {"patch size infinite", [&](std::string& b) { put(b, shapes + 8 * (n - 1) + 4, inf); }},
+        {"patch angle not a number", [&](std::string& b) { put(b, shapes, nan); }},
+        {"feature of no card", [&](std::string& b) { put(b, owners, 7); }},
+        {"thumbnail turned (same bytes, other size)",
+         [&](std::string& b) {
+             std::int32_t cols = 0, rows = 0;
+             std::memcpy(&cols, b.data() + thumbnail, 4);
+             std::memcpy(&rows, b.data() + thumbnail + 4, 4);
+             put(b, thumbnail, rows);
+             put(b, thumbnail + 4, cols);
+         }},
+    };
+    for (const auto& [what, edit] : edits) {
+        SCOPED_TRACE(what);
+        std::string bytes = original;
+        edit(bytes);
+        put(bytes, bytes.size() - 8, ReferenceCacheChecksum(std::string_view(bytes).substr(0, bytes.size() - 8)));
+        std::ofstream(good.CacheFile(), std::ios::binary | std::ios::trunc) << bytes;
+
+        platform::ScopedLogCapture log;
+        ReferenceDatabase rebuilt;
+        rebuilt.Build(Targets(1), cache.Path());
+        EXPECT_FALSE(rebuilt.LoadedFromCache());
+        EXPECT_EQ(log->Texts(LogLevel::Warning),
+                  std::vector<std::string>{"Card database cache is unreadable, rebuilding: " + good.CacheFile().string()});
+        EXPECT_TRUE(SameFeatures(good, rebuilt));
+    }
+
+    // The resealed original itself still loads: the checksum is the one the reader checks.
+    std::string bytes = original;
+    put(bytes, bytes.size() - 8, ReferenceCacheChecksum(std::string_view(bytes).substr(0, bytes.size() - 8)));
+    std::ofstream(good.CacheFile(), std::ios::binary | std::ios::trunc) << bytes;
+    ReferenceDatabase loaded;
+    loaded.Build(Targets(1), cache.Path());
+    EXPECT_TRUE(loaded.LoadedFromCache());
 }
