@@ -7,7 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "../common/FuzzSupport.h"
+#include "platform/tracking/CameraSource.h"
 #include "platform/video/VideoDecoder.h"
+
+namespace {
+
+// The same file as a camera ("file:PATH", the tracker's video source): a few frames, each an
+// 8-bit picture, or a clean end.
+void ReadAsCamera(const std::string& file) {
+    auto camera = platform::OpenCamera("file:" + file, {});
+    if (!camera) return;
+    platform::CameraFrame frame;
+    for (int i = 0; i < 4 && camera->Read(frame); ++i)
+        if (frame.image.empty() || frame.image.depth() != CV_8U) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string file = [] {
@@ -23,10 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    fuzz_support::Quiet();
     platform::VideoDecoder decoder;
     std::string error;
     if (!decoder.Open(file, error)) {
         if (error.empty()) std::abort();  // a refusal always says why
+        ReadAsCamera(file);
         return 0;
     }
     if (decoder.width() <= 0 || decoder.height() <= 0 || decoder.width() > 4096 || decoder.height() > 4096) std::abort();
@@ -40,5 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool truncated = false;
     const std::vector<float> sound = decoder.DecodeAudio(1 << 20, truncated, error);
     if (sound.size() > (1u << 20) || sound.size() % 2 != 0) std::abort();
+    ReadAsCamera(file);
     return 0;
 }
