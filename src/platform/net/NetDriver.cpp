@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <optional>
 #include <chrono>
 #include <memory>
@@ -72,7 +73,6 @@ bool NetDriver::Start(WebRequest& request, std::string& error) {
     }
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Millis(request.connectTimeout_));
-    if (request.timeout_ > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Millis(request.timeout_));
     if (request.stallTimeout_ > 0) {
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(request.stallTimeout_)));
@@ -124,6 +124,8 @@ bool NetDriver::Start(WebRequest& request, std::string& error) {
         error = "The network layer could not start a transfer";
         return false;
     }
+    // The time limit is kept here, on the layer's clock, rather than by libcurl.
+    if (request.timeout_ > 0) transfer->deadline = Now() + request.timeout_;
     request.transfer_ = std::move(transfer);
     active_.push_back(&request);
     if (Engine::HasCurrent()) {
@@ -132,7 +134,7 @@ bool NetDriver::Start(WebRequest& request, std::string& error) {
         request.engine_ = &engine;
         if (!anchored_) {
             anchored_ = true;
-            anchorWall_ = WallSeconds();
+            anchorWall_ = Now();
             anchorSim_ = engine.clock().realTime;
         }
     }
@@ -147,19 +149,53 @@ void NetDriver::Stop(WebRequest& request) {
     if (active_.empty()) anchored_ = false;
 }
 
-void NetDriver::Serve(int waitMs) {
-    if (active_.empty()) return;
+double NetDriver::Now() const { return clock_.now ? clock_.now() : WallSeconds(); }
+
+void NetDriver::Wait(int ms) {
+    const auto poll = [this](int pollMs) { curl_multi_poll(multi_, nullptr, 0, pollMs, nullptr); };
+    if (clock_.wait)
+        clock_.wait(ms, poll);
+    else
+        poll(ms);
+}
+
+void NetDriver::Perform() {
     int running = 0;
     curl_multi_perform(multi_, &running);
     CollectFinished();
-    const double deadline = WallSeconds() + waitMs / 1000.0;
+    ExpireTimeLimits();
+}
+
+void NetDriver::Serve(int waitMs) {
+    if (active_.empty()) return;
+    Perform();
+    const double deadline = Now() + waitMs / 1000.0;
     while (!active_.empty()) {
-        const int left = static_cast<int>((deadline - WallSeconds()) * 1000.0);
-        if (left <= 0) break;
-        curl_multi_poll(multi_, nullptr, 0, left, nullptr);
-        curl_multi_perform(multi_, &running);
-        CollectFinished();
+        const double now = Now();
+        if (now >= deadline) break;
+        // Wake up for the first time limit that ends meanwhile.
+        double until = deadline;
+        for (const WebRequest* r : active_)
+            if (r->transfer_->deadline > 0) until = std::min(until, r->transfer_->deadline);
+        Wait(std::max(1, static_cast<int>(std::ceil((until - now) * 1000.0))));
+        Perform();
     }
+}
+
+void NetDriver::ExpireTimeLimits() {
+    const double now = Now();
+    std::vector<std::shared_ptr<WebRequest>> expired;
+    for (WebRequest* r : active_)
+        if (r->transfer_->deadline > 0 && now >= r->transfer_->deadline)
+            if (auto keep = r->weak_from_this().lock()) expired.push_back(std::move(keep));
+    for (auto& r : expired) {
+        const long ms = Millis(r->timeout_);
+        Stop(*r);
+        r->OnTransferEnd(0, std::make_pair(WebRequestResult::ConnectionError,
+                                           "Operation timed out after " + std::to_string(ms) + " milliseconds"));
+    }
+    // Callbacks last, as for finished transfers.
+    for (auto& r : expired) r->Complete();
 }
 
 void NetDriver::CollectFinished() {
@@ -210,7 +246,7 @@ void NetDriver::OnFrame() {
     const Clock& clock = Engine::Current().clock();
     if (pace_ && !clock.useWallClock && anchored_) {
         const double target = anchorWall_ + (clock.realTime - anchorSim_);
-        waitMs = std::clamp(static_cast<int>((target - WallSeconds()) * 1000.0), 0, kMaxPaceWaitMs);
+        waitMs = std::clamp(static_cast<int>((target - Now()) * 1000.0), 0, kMaxPaceWaitMs);
     }
     Serve(waitMs);
 }

@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/net/WebRequest.h"
+
 namespace platform {
 
 class Engine;
@@ -18,6 +20,7 @@ struct Transfer {
     curl_slist* headers = nullptr;
     curl_mime* mime = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    double deadline = 0;  // when the request's time limit ends (NetClock seconds); 0: none
     ~Transfer();
 };
 
@@ -34,6 +37,7 @@ public:
     void Serve(int waitMs);
     std::size_t ActiveCount() const { return active_.size(); }
     void SetPacing(bool on) { pace_ = on; }
+    void SetClock(NetClock clock) { clock_ = std::move(clock); }
 
 private:
     NetDriver();
@@ -41,6 +45,12 @@ private:
     void OnFrame();
     void OnEngineShutdown(Engine* engine);
     void CollectFinished();
+    void Perform();
+    // Ends the requests whose time limit has passed.
+    void ExpireTimeLimits();
+    double Now() const;
+    // Waits up to `ms` for network activity.
+    void Wait(int ms);
 
     static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* user);
@@ -53,6 +63,7 @@ private:
     bool pace_ = true;
     bool anchored_ = false;
     double anchorWall_ = 0, anchorSim_ = 0;
+    NetClock clock_;
 };
 
 }  // namespace platform

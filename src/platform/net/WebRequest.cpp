@@ -208,6 +208,8 @@ void WebRequest::Poll(int waitMs) { NetDriver::Instance().Serve(std::max(0, wait
 
 void WebRequest::SetPaceFixedStep(bool on) { NetDriver::Instance().SetPacing(on); }
 
+void WebRequest::SetClock(NetClock clock) { NetDriver::Instance().SetClock(std::move(clock)); }
+
 void WebRequest::Fail(WebRequestResult result, std::string error, bool keepBody) {
     if (file_) file_->Discard();
     if (!keepBody) body_.clear();  // a part of a reply is no reply

@@ -32,6 +32,15 @@ class PartialFile;
 class Texture2D;
 struct Transfer;
 
+// The time of the network layer: requests' time limits and the pacing of fixed-step runs. The
+// steady clock unless a test sets one it moves by hand. `now` gives seconds. `wait(ms, poll)`
+// waits up to `ms` for network activity, where `poll(ms)` is libcurl's wait: the steady clock
+// calls poll(ms); a hand-moved clock calls poll(0) and moves itself on by `ms`.
+struct NetClock {
+    std::function<double()> now;
+    std::function<void(int ms, const std::function<void(int)>& poll)> wait;
+};
+
 enum class WebRequestResult {
     InProgress,           // not sent yet, or running
     Success,              // a 1xx-3xx reply (or the local file) was read completely
@@ -124,6 +133,8 @@ public:
     // time would end before any reply could come), so while requests run each frame waits, serving
     // the transfers, until the wall clock has caught up with the engine's. On by default.
     static void SetPaceFixedStep(bool on);
+    // An empty NetClock puts the steady clock back.
+    static void SetClock(NetClock clock);
 
 private:
     friend class NetDriver;

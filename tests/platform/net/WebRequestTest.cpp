@@ -46,9 +46,24 @@ void ServeInHalves(TestServer& server, const std::string& path) {
     });
 }
 
+// The network layer's clock, moved by hand: waits move it on instead of passing real time.
+struct HandClock {
+    std::atomic<double> now{1000};
+    std::atomic<double> waited{0};
+    NetClock Clock() {
+        return NetClock{[this] { return now.load(); },
+                        [this](int ms, const std::function<void(int)>& poll) {
+                            poll(0);
+                            now = now + ms / 1000.0;
+                            waited = waited + ms / 1000.0;
+                        }};
+    }
+};
+
 class WebRequestTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        WebRequest::SetClock(clock.Clock());
         Settings::ClearOverrides();
         Settings::Load(tmp / "no-settings.json");
         server.server().Get("/hello", [this](const httplib::Request& req, httplib::Response& res) {
@@ -61,8 +76,13 @@ protected:
             res.set_content("late", "text/plain");
         });
     }
-    void TearDown() override { server.Stop(); }
+    void TearDown() override {
+        server.Stop();
+        WebRequest::SetPaceFixedStep(true);
+        WebRequest::SetClock({});
+    }
 
+    HandClock clock;
     TempDir tmp;
     Engine engine{Engine::Options{1.f / 60.f}};
     TestServer server;
@@ -127,13 +147,34 @@ TEST_F(WebRequestTest, NoServerIsAConnectionError) {
 
 TEST_F(WebRequestTest, ATimeLimitEndsAHangingRequest) {
     server.Start();
+    WebRequest::SetPaceFixedStep(false);  // only the test moves the clock
     auto request = WebRequest::Get(server.Url("/hang"));
-    request->SetTimeout(0.3f);
+    auto file = WebRequest::GetFile(server.Url("/hang"), tmp / "dl/hang.bin");
+    request->SetTimeout(0.25f);
+    file->SetTimeout(0.5f);
+    bool called = false;
+    request->OnCompleted([&](WebRequest&) { called = true; });
     request->Send();
-    ASSERT_TRUE(FramesUntilDone(engine, request, std::chrono::seconds(5)));
+    file->Send();
+    engine.RunFrames(5);
+    clock.now = clock.now + 0.25 - 1.0 / 128;
+    engine.RunFrames(5);
+    EXPECT_FALSE(request->isDone()) << "ended before its time limit";
+    clock.now = clock.now + 1.0 / 128;
+    engine.Frame();
+    ASSERT_TRUE(request->isDone());
+    EXPECT_TRUE(called);
     EXPECT_EQ(request->result(), Result::ConnectionError);
-    EXPECT_NE(request->error().find("timed out"), std::string::npos) << request->error();
+    EXPECT_EQ(request->error(), "Operation timed out after 250 milliseconds");
     EXPECT_EQ(request->text(), "");
+    EXPECT_FALSE(file->isDone());
+
+    // Without frames, Poll waits on the clock until the next limit ends.
+    WebRequest::Poll(1000);
+    ASSERT_TRUE(file->isDone());
+    EXPECT_EQ(file->error(), "Operation timed out after 500 milliseconds");
+    EXPECT_EQ(Names(tmp / "dl"), std::vector<std::string>{});
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u);
 }
 
 TEST_F(WebRequestTest, AReplyCutShortIsAConnectionErrorAndWritesNoFile) {
@@ -535,23 +576,31 @@ TEST_F(WebRequestTest, AStoppingEngineAbortsItsRequestsWithoutCallingBack) {
     EXPECT_EQ(WebRequest::ActiveCount(), 0u);
 }
 
+// Frames go on while a reply is awaited, but simulated time never runs ahead of the clock (by
+// more than a frame): a 5-second limit on scaled time means 5 seconds of waiting for the server.
 TEST_F(WebRequestTest, AFixedStepRunWaitsForTheNetworkInsteadOfRunningAhead) {
-    server.server().Get("/slow", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        res.set_content("slow", "text/plain");
-    });
     server.Start();
-    const double simStart = engine.clock().realTime;
-    const auto wallStart = std::chrono::steady_clock::now();
-    auto request = WebRequest::Get(server.Url("/slow"))->Send();
-    ASSERT_TRUE(FramesUntilDone(engine, request));
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const double sim = engine.clock().realTime - simStart;
-    // Frames went on while the reply was awaited, but simulated time never ran ahead of real time
-    // (by more than the frame in which the reply came): a 5-second limit on scaled time means
-    // 5 seconds of waiting for the server.
-    EXPECT_GE(sim, 0.25);
-    EXPECT_LE(sim, wall + 2.0 / 60.0);
+    for (const bool pace : {true, false}) {
+        SCOPED_TRACE(pace ? "paced" : "not paced");
+        WebRequest::SetPaceFixedStep(pace);
+        const double simStart = engine.clock().realTime;
+        const double waitedBefore = clock.waited;
+        auto request = WebRequest::Get(server.Url("/hang"))->Send();
+        for (int frame = 1; frame <= 60; ++frame) {
+            engine.Frame();
+            const double sim = engine.clock().realTime - simStart;
+            const double waited = clock.waited - waitedBefore;
+            if (pace) {
+                ASSERT_LE(sim, waited + 1.0 / 60.0 + 1e-9) << "frame " << frame;
+                ASSERT_GE(sim, waited - 0.002) << "frame " << frame << ": waited longer than needed";
+            } else {
+                ASSERT_EQ(waited, 0.0) << "frame " << frame;
+            }
+        }
+        EXPECT_FALSE(request->isDone());
+        request->Abort();
+    }
+    EXPECT_EQ(WebRequest::ActiveCount(), 0u);
 }
 
 }  // namespace
