@@ -9,8 +9,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/AppModules.h"
 #include "app/Command.h"
-#include "platform/ar/ArSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
@@ -93,8 +93,8 @@ void AddOptions(CLI::App& app, RunOptions& o) {
 }
 
 std::string CommandList() {
-    // Step kinds that modules register when they install; the help lists them all.
-    platform::ArSession::RegisterScriptSteps();
+    // Step kinds that modules register; the help lists them all.
+    RegisterModuleNames();
     std::string s = "\nCommands:\n";
     for (const auto& [name, info] : Commands()) s += "  kestrel " + name + " ...   " + info.summary + "\n";
     s += "\nScript steps: ";
@@ -178,16 +178,6 @@ bool WriteDump(const std::string& file) {
 
 bool QuitSignalled() { return gQuitSignal != 0; }
 
-std::vector<SetupHook>& SetupHooks() {
-    static std::vector<SetupHook> hooks;
-    return hooks;
-}
-
-WindowRun& WindowRunner() {
-    static WindowRun run;
-    return run;
-}
-
 int Run(const RunOptions& o) {
     platform::FolderOptions folders;
     if (!o.content.empty()) folders.contentDir = o.content;
@@ -212,7 +202,8 @@ int Run(const RunOptions& o) {
     }
     if (!ApplySettings(o)) return 2;
 
-    const bool windowed = !o.headless && HasDisplay() && WindowRunner();
+    const WindowRun windowLoop = WindowLoop();
+    const bool windowed = !o.headless && HasDisplay() && windowLoop;
     // Headless runs repeat exactly: the same seed unless a setting gives another.
     if (platform::Settings::Has("random.seed") || !windowed)
         platform::Random::InitState(platform::Settings::GetInt("random.seed", 1));
@@ -220,7 +211,7 @@ int Run(const RunOptions& o) {
     engineOptions.wallClock = windowed;
     CatchQuitSignals();
     platform::Engine engine(engineOptions);
-    for (auto& hook : SetupHooks()) hook(engine, o);
+    InstallModules(engine, o);
 
     const std::string scenesDir = (platform::Folders::ContentDir() / "scenes").string();
     if (!engine.scenes().LoadIndex(scenesDir)) return 1;
@@ -238,12 +229,13 @@ int Run(const RunOptions& o) {
         return 1;
     }
 
-    int status = windowed ? WindowRunner()(engine, o) : RunFrames(engine, o, runner);
+    int status = windowed ? windowLoop(engine, o) : RunFrames(engine, o, runner);
     if (!o.dumpScene.empty() && !WriteDump(o.dumpScene) && status == 0) status = 1;
     return status;
 }
 
 int Main(int argc, char** argv) {
+    RegisterModuleNames();
     if (argc >= 2) {
         auto it = Commands().find(argv[1]);
         if (it != Commands().end()) return it->second.run(std::vector<std::string>(argv + 2, argv + argc));

@@ -28,14 +28,8 @@ struct RunOptions {
     std::string languageServer, storageUrl, signedUrlEndpoint, metadataUrl, streamingUrl;
 };
 
-// Modules that need the engine at start (renderer, tracking, audio) hook in here; the hooks
-// run after the engine exists and before the start scene loads.
-using SetupHook = std::function<void(platform::Engine&, const RunOptions&)>;
-std::vector<SetupHook>& SetupHooks();
-
-// The windowed run, once a window backend is linked in; null until then.
+// The windowed run (see AppModules.h: WindowLoop).
 using WindowRun = std::function<int(platform::Engine&, const RunOptions&)>;
-WindowRun& WindowRunner();
 
 // True once Ctrl-C (SIGINT) or SIGTERM arrived: the frame loops stop after the frame and the run
 // closes normally (every thread joined); a second signal ends the process at once.

@@ -2,23 +2,18 @@
 // device for windowed runs (headless runs mix on the null device when a source first plays).
 #include <cstdlib>
 
-#include "app/App.h"
+#include "app/AppModules.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 
 namespace kestrel {
-namespace {
 
-const bool kRegistered = [] {
-    SetupHooks().push_back([](platform::Engine& engine, const RunOptions& options) {
-        platform::RegisterAudio();
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const bool windowed = !options.headless && ((display && *display) || (wayland && *wayland));
-        if (windowed) platform::AudioSystem::Attach(engine, platform::AudioDeviceKind::Sdl);
-    });
-    return true;
-}();
+void SetupAudio(platform::Engine& engine, const RunOptions& options) {
+    platform::RegisterAudio();
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool windowed = !options.headless && ((display && *display) || (wayland && *wayland));
+    if (windowed) platform::AudioSystem::Attach(engine, platform::AudioDeviceKind::Sdl);
+}
 
-}  // namespace
 }  // namespace kestrel

@@ -8,7 +8,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/App.h"
+#include "app/AppModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/log/Log.h"
@@ -54,6 +54,8 @@ std::optional<std::pair<std::int64_t, std::string>> ParseShot(const std::string&
         return std::nullopt;
     }
 }
+
+}  // namespace
 
 void SetupRendering(platform::Engine& engine, const RunOptions& o) {
     platform::RenderSystem::RegisterTypes();
@@ -130,13 +132,9 @@ int RunWindowed(platform::Engine& engine, const RunOptions& o) {
     return 0;
 }
 
-const bool kRegistered = [] {
-    SetupHooks().push_back(SetupRendering);
-    WindowRunner() = RunWindowed;
+void RegisterRenderNames() {
     // Known before any script is read (and listed by --help).
     platform::RenderSystem::RegisterTypes();
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace kestrel

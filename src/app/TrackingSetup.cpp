@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/App.h"
+#include "app/AppModules.h"
 #include "platform/ar/ArSession.h"
 #include "platform/graphics/Camera.h"
 #include "platform/render/CameraBackground.h"
@@ -41,16 +41,13 @@ void ShowLatestFrame(platform::TrackingService& service) {
     }
 }
 
-const bool kRegistered = [] {
-    SetupHooks().push_back([](platform::Engine&, const RunOptions& options) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        const bool windowed = !options.headless && ((display && *display) || (wayland && *wayland));
-        platform::CardTracking::SetThreaded(windowed);
-        platform::CardTracking::SetPollHandler(ShowLatestFrame);
-    });
-    return true;
-}();
-
 }  // namespace
+
+void SetupTracking(platform::Engine&, const RunOptions& options) {
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool windowed = !options.headless && ((display && *display) || (wayland && *wayland));
+    platform::CardTracking::SetThreaded(windowed);
+    platform::CardTracking::SetPollHandler(ShowLatestFrame);
+}
 }  // namespace kestrel

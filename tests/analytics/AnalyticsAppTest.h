@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "analytics/FirebaseAnalyticModule.h"
 #include "analytics/FirebaseManager.h"
 #include "platform/analytics/Analytics.h"
@@ -66,6 +67,7 @@ protected:
     platform::testing::TempDir tmp;
     platform::testing::ScopedEnv env;
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
     std::shared_ptr<platform::MemoryAnalytics> service = std::make_shared<platform::MemoryAnalytics>();
 };

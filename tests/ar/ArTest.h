@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "ar/DinoSelectable.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -35,6 +36,7 @@ protected:
     platform::SceneObject* At(const std::string& path);
 
     platform::Engine engine{platform::Engine::Options{1.f / 30.f}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
@@ -48,6 +49,7 @@ protected:
     std::size_t FilesIn(const std::filesystem::path& folder) const;
 
     platform::Engine engine{platform::Engine::Options{kFrame}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "EngineModules.h"
 #include "CaptureTest.h"
 #include "capture/CaptureConfig.h"
 #include "capture/CaptureController.h"
@@ -273,6 +274,7 @@ TEST_F(GallerySaverTest, TheBoothOverlayGoesThreeSecondsAfterTheFirstTap) {
 
 TEST(CaptureSizeTest, TheCaptureSizeFollowsTheCameraAndTheOrientation) {
     platform::Engine engine;
+    kestrel_test::Modules modules{engine};
     auto* cam = platform::SceneObject::Create("cam")->AddComponent<platform::Camera>();
     struct Case {
         platform::ScreenOrientation orientation;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "content/DataPack.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
@@ -34,6 +35,7 @@ protected:
     ::testing::AssertionResult InOrder(const std::vector<std::string>& expected);
 
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 

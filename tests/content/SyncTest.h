@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/folders/TestFolders.h"
 #include "platform/log/Log.h"
@@ -56,6 +57,7 @@ protected:
     platform::testing::TempDir tmp;
     platform::testing::ScopedEnv env;
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 

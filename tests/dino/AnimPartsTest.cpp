@@ -1,6 +1,7 @@
 // The tap toggle and the clip buttons.
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "DinoTest.h"
 #include "dino/mainAnim.h"
 #include "dino/mainAnimatr.h"
@@ -44,6 +45,7 @@ protected:
         return next.name.empty() ? anim->GetCurrentAnimatorStateInfo(0).name : next.name;
     }
     platform::Engine engine{platform::Engine::Options{kFrame}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
     platform::Animator* anim = nullptr;
     mainAnimatr* toggle = nullptr;

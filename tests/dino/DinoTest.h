@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -45,6 +46,7 @@ protected:
     void MouseUp(platform::Vector2 p);
 
     platform::Engine engine{platform::Engine::Options{kFrame}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 

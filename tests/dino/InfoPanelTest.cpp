@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "content/AudioHashTable.h"
 #include "content/LocalDataManager.h"
 #include "content/VOPack.h"
@@ -156,6 +157,7 @@ protected:
     }
 
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
     bDino* entry = nullptr;
     mainVDesc* controls = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "dino/ObjSclPanCtrlr.h"
 #include "dino/RotationControl.h"
 #include "dino/Rottttt.h"
@@ -103,6 +104,7 @@ protected:
     void SetScale(float s) { dino->transform().SetLocalScale(Vector3(s, s, s)); }
 
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     SceneObject* dino = nullptr;
     Rottttt* rot = nullptr;
 };

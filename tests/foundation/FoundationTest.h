@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
@@ -28,6 +29,7 @@ protected:
     std::string ActiveScene() const;
 
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 

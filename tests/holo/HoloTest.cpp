@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "EngineModules.h"
 #include "holo/bNextPrev.h"
 #include "holo/dinoHolo.h"
 #include "holo/dinoHolo_action.h"
@@ -112,6 +113,7 @@ protected:
         return out;
     }
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
     std::shared_ptr<platform::AnimatorController> controller = HoloController();
 };

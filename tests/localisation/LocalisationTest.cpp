@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "content/LocalDataManager.h"
 #include "content/ResourceLoader.h"
 #include "localisation/LangBasedVisibility.h"
@@ -101,6 +102,7 @@ protected:
     }
     std::string Label(const std::string& path) { return At(path)->GetComponent<platform::Text>()->text; }
     platform::Engine engine{platform::Engine::Options{1.f / 30.f}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/log/Log.h"
 
@@ -34,6 +35,7 @@ protected:
     bool Shown(const std::string& path);
 
     platform::Engine engine{platform::Engine::Options{kFrame}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 

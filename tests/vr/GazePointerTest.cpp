@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -60,6 +61,7 @@ protected:
     void LookAway() { head->transform().LookAt(Vector3(0, 100, 20)); }
 
     Engine engine{Engine::Options{0.25f}};
+    kestrel_test::Modules modules{engine};
     ScopedLogCapture log;
     SceneObject* head = nullptr;
     gyPointer* pointer = nullptr;
@@ -78,6 +80,7 @@ TEST_F(GazePointerTest, TheDwellTimeIsTheSettingOrTwoSeconds) {
     for (const auto& [delay, kenaFrame] : std::vector<std::pair<int, int>>{{0, 9}, {1, 5}, {3, 13}}) {
         SCOPED_TRACE(delay);
         Engine local{Engine::Options{0.25f}};
+        kestrel_test::Modules localModules{local};
         GazeRecorder::heard.clear();
         SceneObject* h = SceneObject::Create("Head");
         auto* p = h->AddComponent<gyPointer>();

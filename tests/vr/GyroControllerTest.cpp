@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -45,6 +46,7 @@ protected:
     void Look(float pitch, float yaw) { Gyroscope::SetAttitude(Gyroscope::AttitudeForView(Quaternion::Euler(pitch, yaw, 0))); }
 
     Engine engine{Engine::Options{0.125f}};
+    kestrel_test::Modules modules{engine};
     ScopedLogCapture log;
     SceneObject *home = nullptr, *parent = nullptr, *camera = nullptr;
 };

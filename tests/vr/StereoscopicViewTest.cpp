@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/folders/Settings.h"
@@ -49,6 +50,7 @@ protected:
     }
 
     Engine engine{Engine::Options{0.125f}};
+    kestrel_test::Modules modules{engine};
     ScopedLogCapture log;
     Camera* camera = nullptr;
     SceneObject *canvas = nullptr, *holder = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Material.h"
@@ -41,6 +42,7 @@ protected:
     }
 
     Engine engine{Engine::Options{0.125f}};
+    kestrel_test::Modules modules{engine};
     ScopedLogCapture log;
 };
 

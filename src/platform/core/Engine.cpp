@@ -4,7 +4,6 @@
 #include <cassert>
 #include <chrono>
 
-#include "platform/ar/ArSession.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
@@ -15,8 +14,6 @@
 #include "platform/input/PressInput.h"
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "platform/ui/Gui.h"
-#include "platform/ui/UiSystem.h"
 
 namespace platform {
 namespace {
@@ -46,8 +43,6 @@ Engine::Engine(Options options) : options_(options) {
     presses_ = std::make_unique<PressInput>();
     Log::SetFrame(0);
     MainThread::SetCurrentThread();
-    UiSystem::Install(*this);
-    ArSession::Install(*this);
 }
 
 Engine::~Engine() {
@@ -110,7 +105,7 @@ void Engine::Frame(float dt) {
     RunLateUpdates();                     // 7. LateUpdate
     RunHooks(FrameStage::Layout);         //    UI layout
     RunHooks(FrameStage::Render);         // 8. rendering, then OnGUI
-    RunGui();
+    RunHooks(FrameStage::Gui);
     routines_->ResumeEndOfFrame();        // 9. end of frame
     RunHooks(FrameStage::EndOfFrame);
     FlushDestroyed();                     // 10. destruction and scene changes
@@ -274,22 +269,12 @@ void Engine::RunHooks(FrameStage stage) {
         if (h.stage == stage) h.fn();
 }
 
-void Engine::RunGui() {
+std::vector<Component*> Engine::GuiComponents() {
     if (updateListsDirty_) RebuildUpdateLists();
     std::vector<Component*> list;
     for (Component* c : guiList_)
         if (c->started_ && c->isActiveAndEnabled()) list.push_back(c);
-    if (list.empty()) return;
-    // Lower depth draws later, on top.
-    std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) { return a->guiDepth > b->guiDepth; });
-    Gui& gui = Gui::Current();
-    gui.BeginFrame();
-    for (Component* c : list) {
-        if (!c->isActiveAndEnabled()) continue;
-        gui.SetDepth(c->guiDepth);
-        c->OnGUI(gui);
-    }
-    gui.EndFrame();
+    return list;
 }
 
 // The first Destroy without delay marks at once, so that later calls (and Destroy of anything

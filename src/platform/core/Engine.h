@@ -1,6 +1,8 @@
 #pragma once
 // The frame loop. One engine is current at a time; the static facades (Time, SceneManager,
-// Input) read it. Order within a frame: see Engine::Frame.
+// Input) read it. Order within a frame: see Engine::Frame. The engine owns input, physics and the
+// component callbacks; every other module (UI, AR, animation, audio, rendering...) plugs its
+// per-frame work in through AddHook, and the app's start-up decides which modules a run has.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,8 +21,6 @@ class SceneManager;
 class Input;
 class PhysicsWorld;
 class PressInput;
-class EventSystemCore;
-class Gui;
 
 struct Clock {
     double time = 0, unscaledTime = 0, fixedTime = 0;
@@ -36,8 +36,10 @@ struct Clock {
     double RealNow() const;
 };
 
-// Stages where engine modules (animation, tweens, audio, rendering) plug into the frame.
-// Layout runs after LateUpdate, before Render (UI rects settle before they are drawn).
+// Stages where engine modules plug into the frame, in the order Engine::Frame runs them: Input
+// (after the engine's own input), AfterUpdate (after routines), Animate, Layout (after LateUpdate:
+// UI rects settle before they are drawn), Render, Gui (the overlay, after rendering), EndOfFrame
+// (after end-of-frame routines). Hooks of one stage run in the order they were added.
 enum class FrameStage { Input, AfterUpdate, Animate, Render, Gui, EndOfFrame, Layout };
 
 class Engine {
@@ -75,6 +77,9 @@ public:
     void RemoveHook(int id);
     // Called once when the engine goes away (modules release what they hold).
     void AtShutdown(std::function<void()> fn);
+    // Started, active and enabled components that have OnGUI, for the module that runs the
+    // overlay (in the order of the scenes' objects).
+    std::vector<Component*> GuiComponents();
 
     // --- bookkeeping used by SceneObject / Component ---
     void QueueStart(Component* c);
@@ -96,7 +101,6 @@ private:
     void RunLateUpdates();
     void RunInvokes();
     void RunHooks(FrameStage stage);
-    void RunGui();
     void FlushDestroyed();
     void FreeObjects(const std::vector<ObjectHandle>& due);
     void RebuildUpdateLists();

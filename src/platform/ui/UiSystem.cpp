@@ -1,7 +1,9 @@
 #include "platform/ui/UiSystem.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -13,6 +15,7 @@
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/Gui.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/HorizontalLayoutGroup.h"
 #include "platform/ui/Image.h"
@@ -96,11 +99,13 @@ void UiSystem::RegisterTypes() {
 void UiSystem::Install(Engine& engine) {
     RegisterTypes();
     InstallScreenPoints();
+    if (Installed().count(&engine)) return;
     Installed()[&engine] = true;
     engine.AddHook(FrameStage::Input, [] {
         if (EventSystem* es = EventSystem::current()) es->Process();
     });
     engine.AddHook(FrameStage::Layout, [] { UpdateCanvases(); });
+    engine.AddHook(FrameStage::Gui, [e = &engine] { RunOverlay(*e); });
     const Engine* key = &engine;
     engine.AtShutdown([key] {
         Fallbacks().erase(key);
@@ -118,6 +123,21 @@ EventSystem* UiSystem::FallbackEventSystem() {
         slot->AddComponent<EventSystem>();
     }
     return slot->GetComponent<EventSystem>();
+}
+
+void UiSystem::RunOverlay(Engine& engine) {
+    std::vector<Component*> list = engine.GuiComponents();
+    if (list.empty()) return;
+    // Lower depth draws later, on top.
+    std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) { return a->guiDepth > b->guiDepth; });
+    Gui& gui = Gui::Current();
+    gui.BeginFrame();
+    for (Component* c : list) {
+        if (!c->isActiveAndEnabled()) continue;
+        gui.SetDepth(c->guiDepth);
+        c->OnGUI(gui);
+    }
+    gui.EndFrame();
 }
 
 void UiSystem::UpdateCanvases() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/ar/ArSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -47,6 +48,7 @@ protected:
     }
     SceneObject* Root(const char* n) { return engine.scenes().GetActiveScene()->FindRoot(n); }
     Engine engine{Engine::Options{1.f / 30.f}};
+    kestrel_test::Modules modules{engine};
     std::vector<std::string> seen;
 };
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -108,6 +109,7 @@ protected:
     }
 
     Engine engine{Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     RenderSystem* renderer = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/graphics/Screen.h"
 #include "platform/input/Input.h"
@@ -121,6 +122,7 @@ protected:
     }
 
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
 };
 
 }  // namespace ui_test

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "ar/EasyARImageTargetBehaviour.h"
 #include "ar/ImageTargetDinoData.h"
 #include "platform/core/Engine.h"
@@ -92,6 +93,7 @@ protected:
     }
     float Blur() { return Get<platform::MeshRenderer>("/Menu")->material()->GetFloat("_BlurAmount"); }
     platform::Engine engine{platform::Engine::Options{kFrame}};
+    kestrel_test::Modules modules{engine};
     platform::ScopedLogCapture log;
 };
 
