@@ -24,7 +24,9 @@ void ShowLatestFrame(platform::TrackingService& service) {
     auto* background = cam ? cam->GetComponent<platform::CameraBackground>() : nullptr;
     if (!background) return;
     platform::CameraFrame frame;
-    if (!service.LatestFrame(frame) || frame.image.empty() || frame.index == shownFrame) return;
+    if (!service.LatestFrame(frame) || frame.image.empty()) return;
+    // A new scene's background has no picture yet: it gets the latest even when it was shown before.
+    if (frame.index == shownFrame && background->frameTexture()) return;
     const bool grey = frame.image.channels() == 1;
     if (!background->SetFrame(frame.image.data, frame.image.cols, frame.image.rows, static_cast<int>(frame.image.step),
                               grey ? platform::PixelLayout::Gray8 : platform::PixelLayout::Bgr24))

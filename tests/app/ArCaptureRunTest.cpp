@@ -2,6 +2,7 @@
 // plain two-colour picture, a card is found, the shutter's tap saves a photo, holding it records
 // while the dinosaur roars, the next tap stops. The saved PNG's pixels and the MP4 (read with the
 // FFmpeg tools) must show the camera picture and the dinosaur, and nothing of the interface.
+// Then the photo booth's camera-photo button saves the camera's own picture.
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -183,13 +184,20 @@ TEST_F(ArCaptureRunTest, ThePhotoAndTheVideoShowTheDinosaurOnTheCameraPictureWit
         {{"tap", shutter}},  // 3 s of frames after the start: the next press stops it
         {{"wait_frames", 6}},
         {{"dump_scene", (tmp / "saved.json").string()}},
+        // The photo booth's camera-photo button keeps the plain camera picture when told yes.
+        {{"load_scene", "dino_photo"}},
+        {{"wait_frames", 30}},
+        {{"tap", "/Canvas/CameraPhoto"}},
+        {{"wait_frames", 10}},
+        {{"tap", "/MessageBox/Canvas/MessagePanel/Window/YesNoPanel/Yes"}},
+        {{"wait_frames", 3}},
+        {{"dump_scene", (tmp / "booth.json").string()}},
     };
     ASSERT_EQ(Run(script), 0) << Err();
 
     // The photo: the screen's size, the camera picture and the dinosaur, no interface.
-    const auto photos = Files(Pictures());
+    const auto photos = Files(Pictures() / "DinosaurVivo+");
     ASSERT_EQ(photos.size(), 1u);
-    EXPECT_EQ(photos[0].parent_path(), Pictures() / "DinosaurVivo+");
     const std::string name = photos[0].filename().string();
     EXPECT_EQ(name.rfind("Screenshot", 0), 0u) << name;
     EXPECT_EQ(name.size(), std::string("Screenshot2024-03-05-140709.png").size()) << name;
@@ -258,6 +266,21 @@ TEST_F(ArCaptureRunTest, ThePhotoAndTheVideoShowTheDinosaurOnTheCameraPictureWit
     EXPECT_EQ(Field(saved, "/NotificationBox/Canvas/Box/Line", "Text", "text"), "Video has been saved.");
     EXPECT_FALSE(Shown(saved, "/Canvas/CaptureMode/Indicator"));
     EXPECT_TRUE(Files(tmp / "cache" / "kestrel" / "recordings").empty()) << "the recorder's copy is gone";
+
+    // The booth's camera photo: the camera's own picture, in the album "TK".
+    EXPECT_EQ(Field(Dump("booth.json"), "/MessageBox/Canvas/MessagePanel/Window/Message", "Text", "text"),
+              "Picture has been saved.");
+    const auto cameraPhotos = Files(Pictures() / "TK");
+    ASSERT_EQ(cameraPhotos.size(), 1u);
+    EXPECT_EQ(cameraPhotos[0].filename().string().rfind("TK", 0), 0u);
+    EXPECT_EQ(cameraPhotos[0].filename().string().size(), std::string("TK20240305140709.png").size());
+    auto plain = platform::Texture2D::FromFile(cameraPhotos[0].string());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->width(), 640);
+    EXPECT_EQ(plain->height(), 480);
+    EXPECT_LT(Difference(plain->GetPixel(100, 240), kLeft), 10);
+    EXPECT_LT(Difference(plain->GetPixel(540, 240), kRight), 10);
+    EXPECT_EQ(Files(Pictures()).size(), 2u);
 
     const auto lines = Logged();
     std::vector<std::string> capture;

@@ -9,7 +9,9 @@
 #include "capture/CaptureController.h"
 #include "capture/CaptureManager.h"
 #include "capture/NativeGalleryPermission.h"
+#include "capture/OpenCamera.h"
 #include "capture/RecordVideoButton.h"
+#include "capture/TakePictureButton.h"
 #include "capture/VideoRecorder.h"
 #include "capture/btn_share.h"
 #include "capture/dinPhotoInstruction.h"
@@ -25,6 +27,10 @@
 #include "platform/device/Permissions.h"
 #include "platform/folders/Folders.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/Texture.h"
+#include "platform/render/CameraBackground.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/ui/Image.h"
@@ -206,6 +212,105 @@ TEST_F(GallerySaverTest, TheRecordButtonRecordsTheMicrophoneAndSavesWhenAsked) {
     EXPECT_EQ(file.filename().string().rfind("TK", 0), 0u);
     EXPECT_EQ(file.filename().string().size(), std::string("TK20240305140709.mp4").size());
     EXPECT_FALSE(fs::exists(recorder->GetVideoFilePath())) << "the recorder's own copy is removed";
+}
+
+// The camera picture behind the booth's view: one colour, `w` x `h`.
+void ShowCameraPicture(platform::Color32 colour, int w = 64, int h = 48) {
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = colour.r, rgb[i + 1] = colour.g, rgb[i + 2] = colour.b;
+    auto* background = platform::Camera::main()->GetComponent<platform::CameraBackground>();
+    ASSERT_NE(background, nullptr);
+    ASSERT_TRUE(background->SetFrame(rgb.data(), w, h, 0, platform::PixelLayout::Rgb24));
+}
+
+TEST_F(GallerySaverTest, ThePhotoButtonKeepsTheNextCameraPictureWhenTheUserSaysYes) {
+    platform::SceneObject* o = platform::CreateUiObject("Photo", &At("/UI")->transform());
+    auto* preview = o->AddComponent<platform::RawImage>();
+    static_cast<platform::RectTransform&>(o->transform()).SetSizeDelta({100, 90});
+    auto* camera = o->AddComponent<OpenCamera>();
+    camera->preview = preview;
+    auto* button = o->AddComponent<TakePictureButton>();
+    button->openCamera = camera;
+    ShowCameraPicture({10, 20, 30, 255});
+    RunFrames(2);
+    EXPECT_EQ(preview->texture.get(), platform::Camera::main()->GetComponent<platform::CameraBackground>()->frameTexture().get());
+    EXPECT_FLOAT_EQ(camera->aspectRatio, 64.f / 48.f);
+    EXPECT_FLOAT_EQ(static_cast<platform::RectTransform&>(o->transform()).sizeDelta().x, 120) << "the preview takes the aspect";
+
+    struct Case {
+        const char* name;
+        platform::PermissionAnswer storage;
+        bool yes;
+        const char* answer;  // the second message, "" for none
+        std::size_t files;
+        int storageRequests;
+    };
+    using A = platform::PermissionAnswer;
+    const Case cases[] = {
+        {"yes", A::Grant, true, "Picture has been saved.", 1, 0},
+        {"yes without the storage permission", A::Deny, true,
+         "Picture has not been saved. You need give app permission to save the picture in your storage.", 0, 1},
+        {"no", A::Grant, false, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Permissions::Reset();
+        platform::Permissions::SetAnswer(platform::Permissions::kWriteExternalStorage, c.storage);
+        platform::Gallery::ClearSavedFiles();
+        ShowCameraPicture({200, 100, 50, 255});  // what the camera shows now
+        button->TakePicture();
+        button->TakePicture();  // a second press while waiting starts nothing more
+        RunFrames(2);
+        ShowCameraPicture({7, 7, 7, 255});  // later pictures are not the photo
+        RunFrames(2);
+        ASSERT_TRUE(camera->photo);
+        EXPECT_EQ(camera->photo->GetPixel(5, 5), (platform::Color32{200, 100, 50, 255}));
+        ASSERT_TRUE(MessageShown());
+        EXPECT_EQ(MessageText(), "Do you want to save the picture to your galery?");
+        if (c.yes) MessageBox::Instance()->YesButtonOnClick();
+        else MessageBox::Instance()->NoButtonOnClick();
+        RunFrames(1);
+        EXPECT_EQ(MessageShown(), *c.answer != 0);
+        if (*c.answer) {
+            EXPECT_EQ(MessageText(), c.answer);
+        }
+        ASSERT_EQ(platform::Gallery::savedFiles().size(), c.files);
+        if (c.files) {
+            const fs::path file = platform::Gallery::savedFiles()[0];
+            EXPECT_EQ(file.parent_path(), capture_test::Pictures() / "TK");
+            EXPECT_EQ(file.filename().string().rfind("TK", 0), 0u);
+            EXPECT_EQ(file.filename().string().size(), std::string("TK20240305140709.png").size());
+            auto saved = platform::Texture2D::FromFile(file.string());
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->width(), 64);
+            EXPECT_EQ(saved->GetPixel(3, 40), (platform::Color32{200, 100, 50, 255}));
+        }
+        EXPECT_EQ(platform::Permissions::RequestCount(platform::Permissions::kWriteExternalStorage), c.storageRequests);
+        MessageBox::HideMessage();
+    }
+}
+
+TEST_F(GallerySaverTest, ThePhotoButtonGivesUpWithoutACameraPicture) {
+    platform::SceneObject* o = platform::SceneObject::Create("Photo");
+    auto* camera = o->AddComponent<OpenCamera>();
+    auto* button = o->AddComponent<TakePictureButton>();
+    button->openCamera = camera;
+    button->TakePicture();
+    RunSeconds(TakePictureButton::kPictureWaitSeconds - 0.1f);
+    EXPECT_FALSE(log->Contains("No camera picture for the photo")) << "it waits a while";
+    RunSeconds(0.2f);
+    EXPECT_TRUE(log->Contains("No camera picture for the photo"));
+    EXPECT_FALSE(MessageShown());
+    EXPECT_FALSE(camera->photo);
+    EXPECT_TRUE(platform::Gallery::savedFiles().empty());
+    // Once given up, a new press waits again.
+    log->Clear();
+    button->TakePicture();
+    RunFrames(3);
+    ShowCameraPicture({1, 2, 3, 255});  // the camera starts
+    RunFrames(2);
+    EXPECT_TRUE(MessageShown());
+    EXPECT_FALSE(log->Contains("No camera picture for the photo"));
 }
 
 TEST_F(GallerySaverTest, TheShareButtonHidesTheInterfaceWritesTheScreenAndShares) {
