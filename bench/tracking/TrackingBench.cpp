@@ -1,9 +1,13 @@
-// The card tracker against a brute-force baseline (features matched against every card on every
-// frame, then RANSAC), on seeded synthetic sequences, in the same run: recognition by coverage
-// and tilt, false finds on card-free frames, corner accuracy, still-card jitter, frames to
-// "lost", time per frame on one core, and detection time with 1,000 cards against 10.
+// The card tracker against a detect-every-frame baseline (the same features, one shared index
+// over all cards, a ratio test across cards, capped RANSAC on the best few cards), on seeded
+// synthetic sequences, in the same run: recognition by coverage and tilt, false finds on
+// card-free frames, corner accuracy, still-card jitter, frames to "lost", time per frame on one
+// core, detection time with 1,000 cards against 10; and a table per condition family of the
+// synthetic camera (lens, glare, bent cards, JPEG, defocus, colour, low light, rolling shutter,
+// webcam): recognition, wrong cards, false finds, corner error, the lens estimate, time.
 //
-//   bench_tracking [--quick] [--table FILE] [google benchmark flags]
+//   bench_tracking [--quick] [--conditions-only] [--family NAME[,NAME...]] [--trials N]
+//                  [--dump DIR] [--table FILE] [google benchmark flags]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -44,11 +48,16 @@ struct BenchOptions {
     int negatives = 10000;         // card-free frames for the tracker
     int baselineNegatives = 500;   // ... and for the baseline (it is slow)
     int accuracyFrames = 900;      // per random sequence (4 sequences)
-    std::string tableFile;
+    int conditionTrials = 100;     // per condition family
+    int conditionNegatives = 2000; // card-free frames per condition family
+    bool conditionsOnly = false;   // only the condition table (no baseline, no timing)
+    std::vector<SyntheticCondition> families;  // empty: all
+    std::string tableFile, dumpDir;
 };
 BenchOptions gOpt;
 
 const cv::Size kFrame(640, 480);
+const char* const kPhotoDir = "/usr/share/backgrounds/mate/nature";
 const std::vector<double> kCoverages = {0.05, 0.10, 0.20, 0.40, 0.60};
 const std::vector<double> kTilts = {0, 30, 45, 60, 70};
 
@@ -58,6 +67,7 @@ struct Fixture {
     std::vector<cv::Mat> pictures;
     std::vector<std::string> names;
     std::vector<cv::Mat> desks;
+    int photos = 0;
     std::shared_ptr<ReferenceDatabase> all, ten, thousand;
     std::unique_ptr<SyntheticCamera> camera;  // over `pictures` and `desks`
 };
@@ -87,6 +97,14 @@ Fixture& Fx() {
         f->pictures = LoadPictures(cards);
         for (const auto& p : files) f->names.push_back(p.stem().string());
         f->desks = LoadPictures(cards / "backgrounds");
+        // Photographs of Debian's desktop backgrounds where installed (scripts/packages.txt),
+        // made smaller once: the camera crops a frame-sized piece of each.
+        for (auto& photo : LoadPictures(kPhotoDir)) {
+            double scale = 1024.0 / std::max(photo.cols, photo.rows);
+            if (scale < 1) cv::resize(photo, photo, cv::Size(), scale, scale, cv::INTER_AREA);
+            f->desks.push_back(photo);
+            ++f->photos;
+        }
         for (int i = 0; i < 12; ++i) f->desks.push_back(kestrel::cards::DrawBackground(std::uint32_t(100 + i), {800, 600}));
         auto t0 = Clock::now();
         f->all = BuildDatabase(f->pictures, f->names);
@@ -109,8 +127,9 @@ Fixture& Fx() {
             names.push_back(design.id);
         }
         f->thousand = BuildDatabase(pics, names);
-        std::fprintf(stderr, "reference databases ready in %.1f s (%d, %d and %d features)\n", Ms(t0, Clock::now()) / 1000,
-                     f->all->FeatureCount(), f->ten->FeatureCount(), f->thousand->FeatureCount());
+        std::fprintf(stderr, "reference databases ready in %.1f s (%d, %d and %d features); %zu backgrounds, %d of them photographs\n",
+                     Ms(t0, Clock::now()) / 1000, f->all->FeatureCount(), f->ten->FeatureCount(), f->thousand->FeatureCount(),
+                     f->desks.size(), f->photos);
         f->camera = std::make_unique<SyntheticCamera>(f->pictures, f->desks, SyntheticScenario{});
         return f;
     }();
@@ -142,43 +161,20 @@ struct Detection {
     CardCorners corners;
 };
 
-// Nearest and second-nearest of every query among `refs` (32-byte descriptors), by brute force
-// with the popcount instruction where the CPU has it.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target_clones("popcnt", "default")))
-#endif
-void NearestTwo(const cv::Mat& queries, const cv::Mat& refs, std::vector<cv::Vec3i>& out) {
-    out.assign(std::size_t(queries.rows), cv::Vec3i(-1, 1 << 20, 1 << 20));
-    for (int q = 0; q < queries.rows; ++q) {
-        std::uint64_t a[4];
-        std::memcpy(a, queries.ptr(q), 32);
-        int best = 1 << 20, second = 1 << 20, index = -1;
-        for (int r = 0; r < refs.rows; ++r) {
-            std::uint64_t b[4];
-            std::memcpy(b, refs.ptr(r), 32);
-            int d = __builtin_popcountll(a[0] ^ b[0]) + __builtin_popcountll(a[1] ^ b[1]) + __builtin_popcountll(a[2] ^ b[2]) +
-                    __builtin_popcountll(a[3] ^ b[3]);
-            if (d < second) {
-                if (d < best) {
-                    second = best;
-                    best = d;
-                    index = r;
-                } else {
-                    second = d;
-                }
-            }
-        }
-        out[std::size_t(q)] = cv::Vec3i(index, best, second);
-    }
-}
-
-// Every frame: the same features, matched by brute force against every card (nearest two, ratio
-// test), then RANSAC per card; the same geometric checks, no tracking, no appearance check.
+// Detection on every frame, without tracking: the tracker's features, the database's one index
+// over all cards, each feature's nearest match kept when it passes a ratio test against the
+// nearest match of another place (another card, or the same card more than 8 pixels away: the
+// database holds every point in several simulated views), matches grouped by card, RANSAC (at
+// most 500 rounds) on the 5 cards with most matches (as many as the tracker verifies), the same
+// outline checks; no appearance check.
 class Baseline {
 public:
+    static constexpr int kCandidates = 5, kRansacRounds = 500, kMaxDistance = 70;
+    static constexpr double kRatio = 0.8;
+
     explicit Baseline(std::shared_ptr<const ReferenceDatabase> db) : db_(std::move(db)) {
-        orb_ = cv::ORB::create(1000, 1.3f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
-        for (const auto& t : db_->Targets()) descriptors_.push_back(db_->Descriptors().rowRange(t.firstFeature, t.firstFeature + t.featureCount));
+        TrackerOptions defaults;
+        orb_ = cv::ORB::create(defaults.frameFeatures, 1.3f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
     }
 
     std::vector<Detection> Detect(const cv::Mat& image) {
@@ -188,24 +184,36 @@ public:
         orb_->detectAndCompute(grey, cv::noArray(), kps, desc);
         std::vector<Detection> out;
         if (desc.empty()) return out;
-        std::vector<cv::Vec3i> nearest;
-        for (std::size_t t = 0; t < descriptors_.size(); ++t) {
-            NearestTwo(desc, descriptors_[t], nearest);
-            std::vector<cv::Point2f> ref, img;
-            const auto& target = db_->Targets()[t];
-            for (int q = 0; q < desc.rows; ++q) {
-                const cv::Vec3i& m = nearest[std::size_t(q)];
-                if (m[0] < 0 || m[1] > 70 || m[1] >= 0.8 * m[2]) continue;
-                ref.push_back(db_->Point(target.firstFeature + m[0]));
-                img.push_back(kps[std::size_t(q)].pt);
-            }
-            if (ref.size() < 10) continue;
+        const auto& targets = db_->Targets();
+        std::vector<std::vector<cv::Point2f>> ref(targets.size()), img(targets.size());
+        for (int q = 0; q < desc.rows; ++q) {
+            BinaryIndex::Match m[4];
+            db_->Index().Query(desc.ptr(q), kMaxDistance + 30, m, 4);
+            if (m[0].index < 0 || m[0].distance > kMaxDistance) continue;
+            const int owner = db_->Owner(m[0].index);
+            const cv::Point2f at = db_->Point(m[0].index);
+            int second = kMaxDistance + 31;
+            for (int j = 1; j < 4 && m[j].index >= 0; ++j)
+                if (db_->Owner(m[j].index) != owner || cv::norm(db_->Point(m[j].index) - at) > 8) {
+                    second = m[j].distance;
+                    break;
+                }
+            if (m[0].distance >= kRatio * second) continue;
+            ref[std::size_t(owner)].push_back(at);
+            img[std::size_t(owner)].push_back(kps[std::size_t(q)].pt);
+        }
+        std::vector<int> order(targets.size());
+        for (std::size_t t = 0; t < order.size(); ++t) order[t] = int(t);
+        std::sort(order.begin(), order.end(), [&](int x, int y) { return ref[std::size_t(x)].size() > ref[std::size_t(y)].size(); });
+        for (int c = 0; c < kCandidates && c < int(order.size()); ++c) {
+            const std::size_t t = std::size_t(order[std::size_t(c)]);
+            if (ref[t].size() < 10) break;
             std::vector<unsigned char> inl;
-            cv::Mat h = cv::findHomography(ref, img, cv::RANSAC, 5.0, inl, 2000, 0.995);
+            cv::Mat h = cv::findHomography(ref[t], img[t], cv::RANSAC, 5.0, inl, kRansacRounds, 0.995);
             if (h.empty() || std::count(inl.begin(), inl.end(), 1) < 14) continue;
-            CardCorners q = Corners(cv::Matx33d(h), target.pictureSize);
-            if (!SaneQuad(q, 0.004 * grey.total())) continue;
-            out.push_back({int(t), q});
+            CardCorners quad = Corners(cv::Matx33d(h), targets[t].pictureSize);
+            if (!SaneQuad(quad, 0.004 * grey.total())) continue;
+            out.push_back({int(t), quad});
         }
         return out;
     }
@@ -213,7 +221,6 @@ public:
 private:
     std::shared_ptr<const ReferenceDatabase> db_;
     cv::Ptr<cv::ORB> orb_;
-    std::vector<cv::Mat> descriptors_;
 };
 
 // ---------------------------------------------------------------- scenarios
@@ -544,11 +551,106 @@ void RunLost() {
     }
 }
 
+// ---------------------------------------------------------------- condition families
+
+struct FamilyResult {
+    int trials = 0, recognised = 0, wrong = 0;
+    int negFrames = 0, falseFinds = 0;
+    long tracked = 0, within5 = 0;
+    std::vector<double> cornerError;      // mean corner error of each tracked frame
+    int focalTrials = 0, focalWithin5 = 0, focalNone = 0;
+    std::vector<double> focalError;       // relative, after 30 frames tracked
+    std::vector<double> foundMs;          // time of the frame in which the card was found
+    double seconds = 0;
+};
+std::vector<FamilyResult> gFamilies(kSyntheticConditionCount);
+
+std::vector<SyntheticCondition> SelectedFamilies() {
+    if (!gOpt.families.empty()) return gOpt.families;
+    std::vector<SyntheticCondition> all;
+    for (int i = 0; i < kSyntheticConditionCount; ++i) all.push_back(SyntheticCondition(i));
+    return all;
+}
+
+void RunConditions() {
+    Fixture& fx = Fx();
+    Tracker tracker;
+    tracker.SetDatabase(fx.all);
+    const int kFrames = 35, kNegativeSequence = 50;
+    if (!gOpt.dumpDir.empty()) fs::create_directories(gOpt.dumpDir);
+    for (SyntheticCondition family : SelectedFamilies()) {
+        auto t0 = Clock::now();
+        FamilyResult& res = gFamilies[std::size_t(family)];
+        for (int k = 0; k < gOpt.conditionTrials; ++k) {
+            const std::uint32_t seed = std::uint32_t(1 + 1000 * int(family) + k);
+            cv::RNG pick(std::uint64_t(seed) * 31 + 7);
+            const int picture = pick.uniform(0, int(fx.pictures.size()));
+            fx.camera->SetScenario(SyntheticScenario::ForCondition(family, seed, picture, fx.camera->PictureSize(picture), kFrames));
+            tracker.Reset();
+            tracker.ForgetLens();
+            ++res.trials;
+            int foundAt = -1;
+            CameraFrame frame;
+            while (fx.camera->Read(frame)) {
+                TrackerResult r = tracker.Process(frame);
+                for (const auto& e : r.events) {
+                    if (e.type != TrackingEventType::Found) continue;
+                    if (e.target != picture) {
+                        ++res.wrong;
+                    } else if (foundAt < 0) {
+                        foundAt = int(frame.index);
+                        res.foundMs.push_back(r.stats.totalMs);
+                    }
+                }
+                if (!gOpt.dumpDir.empty() && k < 3 && frame.index == 0)
+                    cv::imwrite((fs::path(gOpt.dumpDir) / (std::string(SyntheticConditionName(family)) + "_" + std::to_string(k) + ".png")).string(),
+                                frame.image);
+                const SyntheticTruth& truth = fx.camera->Truth()[0];
+                for (const auto& inst : tracker.Instances()) {
+                    if (inst.target != picture) continue;
+                    double e = MeanCornerError(inst.corners, truth.corners);
+                    ++res.tracked;
+                    res.within5 += e <= 5.0;
+                    res.cornerError.push_back(e);
+                }
+                if (foundAt >= 0 && frame.index == foundAt + 30) {
+                    ++res.focalTrials;
+                    double estimate = tracker.FocalLengthEstimate(), truthFx = fx.camera->Intrinsics().fx;
+                    if (estimate <= 0) {
+                        ++res.focalNone;
+                    } else {
+                        double err = std::abs(estimate - truthFx) / truthFx;
+                        res.focalError.push_back(err);
+                        res.focalWithin5 += err <= 0.05;
+                    }
+                }
+            }
+            res.recognised += foundAt >= 0 && foundAt < 5;
+        }
+        const int sequences = (gOpt.conditionNegatives + kNegativeSequence - 1) / kNegativeSequence;
+        for (int n = 0; n < sequences; ++n) {
+            fx.camera->SetScenario(SyntheticScenario::ForCondition(family, std::uint32_t(500000 + 1000 * int(family) + n), -1, {}, kNegativeSequence));
+            tracker.Reset();
+            tracker.ForgetLens();
+            CameraFrame frame;
+            while (fx.camera->Read(frame)) {
+                TrackerResult r = tracker.Process(frame);
+                ++res.negFrames;
+                for (const auto& e : r.events) res.falseFinds += e.type == TrackingEventType::Found;
+            }
+        }
+        res.seconds = Ms(t0, Clock::now()) / 1000;
+        std::fprintf(stderr, "condition %s: %d of %d recognised (%.0f s)\n", SyntheticConditionName(family), res.recognised, res.trials,
+                     res.seconds);
+    }
+}
+
 // ---------------------------------------------------------------- timed runs (Google Benchmark)
 
 std::map<std::string, std::vector<double>> gSamples;
 
-// Four cards in the four quarters of the frame, drifting slowly.
+// Four cards in the four quarters of the frame, drifting slowly; large enough and tilted little
+// enough that the baseline finds all four too (a comparison at equal recognition).
 SyntheticScenario FourCards() {
     SyntheticScenario sc;
     sc.size = kFrame;
@@ -564,8 +666,8 @@ SyntheticScenario FourCards() {
             k.frame = f;
             k.x = xs[i] + 0.03 * std::sin(f * 0.05 + i);
             k.y = ys[i] + 0.03 * std::cos(f * 0.04 + i);
-            k.coverage = 0.08;
-            k.tiltDeg = 20 + 10 * std::sin(f * 0.03 + i);
+            k.coverage = 0.12;
+            k.tiltDeg = 10 + 8 * std::sin(f * 0.03 + i);
             k.tiltAxisDeg = 40.0 * i;
             k.rollDeg = 90 + 15 * std::sin(f * 0.02 + i);
             c.keys.push_back(k);
@@ -573,6 +675,15 @@ SyntheticScenario FourCards() {
         sc.cards.push_back(c);
     }
     return sc;
+}
+
+// How many of the four cards (pictures 0, 5, 10, 15) a frame's result holds, each once.
+template <typename List>
+int CardsFound(const List& found) {
+    int mask = 0;
+    for (const auto& f : found)
+        if (f.target % 5 == 0 && f.target < 20) mask |= 1 << (f.target / 5);
+    return __builtin_popcount(unsigned(mask));
 }
 
 void BM_FourCardsTracked_Tracker(benchmark::State& state) {
@@ -594,8 +705,8 @@ void BM_FourCardsTracked_Tracker(benchmark::State& state) {
         double ms = Ms(t0, Clock::now());
         state.SetIterationTime(ms / 1000);
         samples.push_back(ms);
+        gSamples["four_tracker_found"].push_back(double(CardsFound(tracker.Instances())));
     }
-    gSamples["four_tracker_count"].push_back(double(tracker.Instances().size()));
 }
 
 void BM_FourCardsTracked_Baseline(benchmark::State& state) {
@@ -610,9 +721,9 @@ void BM_FourCardsTracked_Baseline(benchmark::State& state) {
         auto t0 = Clock::now();
         auto d = baseline.Detect(frame.image);
         double ms = Ms(t0, Clock::now());
-        benchmark::DoNotOptimize(d);
         state.SetIterationTime(ms / 1000);
         samples.push_back(ms);
+        gSamples["four_baseline_found"].push_back(double(CardsFound(d)));
     }
 }
 
@@ -709,6 +820,34 @@ std::string Fmt(const char* f, double v) {
     return b;
 }
 
+std::string ConditionTable() {
+    std::ostringstream o;
+    o << "| condition | recognised within 5 frames | wrong cards | false finds per 10,000 card-free frames | tracked frames with corner error <= 5 px "
+         "(median px) | lens within 5 % after 30 frames tracked (median error) | new card found, median ms |\n";
+    o << "|---|---|---|---|---|---|---|\n";
+    o << "| goal | >= 98 % | 0 | <= 1 | >= 90 % (flat cards) | within 5 % | <= 30 |\n";
+    std::vector<std::string> under;
+    for (SyntheticCondition family : SelectedFamilies()) {
+        const FamilyResult& r = gFamilies[std::size_t(family)];
+        if (r.trials == 0) continue;
+        const char* name = SyntheticConditionName(family);
+        if (100.0 * r.recognised < 98.0 * r.trials) under.push_back(name);
+        auto corner = Summarise(r.cornerError);
+        auto focal = Summarise(r.focalError);
+        auto found = Summarise(r.foundMs);
+        o << "| " << name << " | " << Pct(r.recognised, r.trials) << " (" << r.recognised << "/" << r.trials << ") | " << r.wrong << " | "
+          << Fmt("%.1f", r.negFrames ? 10000.0 * r.falseFinds / r.negFrames : 0.0) << " (" << r.falseFinds << " in " << r.negFrames << ") | "
+          << Pct(double(r.within5), double(r.tracked)) << " of " << r.tracked << " (" << Fmt("%.2f", corner.median) << ") | "
+          << Pct(r.focalWithin5, r.focalTrials) << " of " << r.focalTrials;
+        if (r.focalNone > 0) o << ", " << r.focalNone << " without an estimate";
+        o << " (" << Fmt("%.1f %%", 100 * focal.median) << ") | " << Fmt("%.1f", found.median) << " |\n";
+    }
+    o << "\nUnder the 98 % recognition goal: " << (under.empty() ? std::string("none") : "") ;
+    for (std::size_t i = 0; i < under.size(); ++i) o << (i ? ", " : "") << under[i];
+    o << ".\n";
+    return o.str();
+}
+
 std::string Table() {
     std::ostringstream o;
     auto four = Summarise(gSamples["four_tracker"]), fourB = Summarise(gSamples["four_baseline"]);
@@ -755,12 +894,16 @@ std::string Table() {
       << maxI(gQ.lostCut) << " | 1 (no tracking) | |\n";
     o << "| ... card slid out of the frame (mean / max; 0 = lost while partly in view) | <= 3 | " << Fmt("%.2f", meanI(gQ.lostSlide))
       << " / " << maxI(gQ.lostSlide) << " | 1 (no tracking) | |\n";
-    o << "| time per frame, 4 cards tracked, median / p95 ms | median <= 10 | " << Fmt("%.2f", four.median) << " / " << Fmt("%.2f", four.p95)
-      << " | " << Fmt("%.2f", fourB.median) << " / " << Fmt("%.2f", fourB.p95) << " | " << Fmt("%.1fx faster", fourB.median / std::max(1e-6, four.median))
-      << " |\n";
-    o << "| time per frame, new card detected, median / p95 ms | median <= 30 | " << Fmt("%.2f", fresh.median) << " / " << Fmt("%.2f", fresh.p95)
-      << " (" << fresh.n << " frames) | " << Fmt("%.2f", freshB.median) << " / " << Fmt("%.2f", freshB.p95) << " (" << freshB.n << " frames) | "
-      << Fmt("%.1fx faster", freshB.median / std::max(1e-6, fresh.median)) << " |\n";
+    auto allFour = [&](const char* key) {
+        const auto& v = gSamples[key];
+        return Pct(double(std::count(v.begin(), v.end(), 4.0)), double(v.size()));
+    };
+    o << "| time per frame, 4 cards in view, median / p95 ms (frames with all 4 found) | median <= 10 | " << Fmt("%.2f", four.median) << " / "
+      << Fmt("%.2f", four.p95) << " (" << allFour("four_tracker_found") << ") | " << Fmt("%.2f", fourB.median) << " / " << Fmt("%.2f", fourB.p95)
+      << " (" << allFour("four_baseline_found") << ") | " << Fmt("%.1fx faster", fourB.median / std::max(1e-6, four.median)) << " |\n";
+    o << "| time per frame, new card detected, median / p95 ms (frames where it was found, of 120) | median <= 30 | " << Fmt("%.2f", fresh.median)
+      << " / " << Fmt("%.2f", fresh.p95) << " (" << fresh.n << ") | " << Fmt("%.2f", freshB.median) << " / " << Fmt("%.2f", freshB.p95) << " ("
+      << freshB.n << ") | " << Fmt("%.1fx faster", freshB.median / std::max(1e-6, fresh.median)) << " |\n";
     auto first = [&](const char* key) { return gSamples[key].empty() ? 0.0 : gSamples[key].front(); };
     o << "| detection time, 1,000 cards / 10 cards (median ms) | <= 2x | " << Fmt("%.2f", d1000.median) << " / " << Fmt("%.2f", d10.median)
       << " = " << Fmt("%.2fx", d1000.median / std::max(1e-6, d10.median)) << " (found " << first("detect1000_found") << " / "
@@ -808,6 +951,31 @@ int main(int argc, char** argv) {
             gOpt.negatives = 1000;
             gOpt.baselineNegatives = 100;
             gOpt.accuracyFrames = 300;
+            gOpt.conditionTrials = 20;
+            gOpt.conditionNegatives = 200;
+        } else if (a == "--conditions-only") {
+            gOpt.conditionsOnly = true;
+        } else if (a == "--family" && i + 1 < argc) {
+            std::stringstream list(argv[++i]);
+            std::string name;
+            while (std::getline(list, name, ',')) {
+                SyntheticCondition c;
+                if (!ParseSyntheticCondition(name, c)) {
+                    std::fprintf(stderr, "bench_tracking: unknown condition family \"%s\" (one of:", name.c_str());
+                    for (int f = 0; f < kSyntheticConditionCount; ++f) std::fprintf(stderr, " %s", SyntheticConditionName(SyntheticCondition(f)));
+                    std::fprintf(stderr, ")\n");
+                    return 2;
+                }
+                gOpt.families.push_back(c);
+            }
+        } else if (a == "--trials" && i + 1 < argc) {
+            gOpt.conditionTrials = std::atoi(argv[++i]);
+            if (gOpt.conditionTrials <= 0) {
+                std::fprintf(stderr, "bench_tracking: --trials needs a positive number\n");
+                return 2;
+            }
+        } else if (a == "--dump" && i + 1 < argc) {
+            gOpt.dumpDir = argv[++i];
         } else if (a == "--table" && i + 1 < argc) {
             gOpt.tableFile = argv[++i];
         } else {
@@ -819,6 +987,14 @@ int main(int argc, char** argv) {
 
     Fx();
     auto t0 = Clock::now();
+    RunConditions();
+    std::fprintf(stderr, "condition families done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
+    if (gOpt.conditionsOnly) {
+        std::string table = ConditionTable();
+        std::printf("\n%s", table.c_str());
+        if (!gOpt.tableFile.empty()) std::ofstream(gOpt.tableFile) << table;
+        return 0;
+    }
     RunRecognition();
     std::fprintf(stderr, "recognition done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
     RunNegatives();
@@ -837,7 +1013,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::string table = Table();
+    std::string table = Table() + "\nBy condition family (" + std::to_string(gOpt.conditionTrials) + " trials of 35 frames each):\n\n" + ConditionTable();
     std::printf("\n%s", table.c_str());
     if (!gOpt.tableFile.empty()) std::ofstream(gOpt.tableFile) << table;
     return 0;
