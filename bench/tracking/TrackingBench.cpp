@@ -6,7 +6,7 @@
 // synthetic camera (lens, glare, bent cards, JPEG, defocus, colour, low light, rolling shutter,
 // webcam): recognition, wrong cards, false finds, corner error, the lens estimate, time.
 //
-//   bench_tracking [--quick] [--conditions-only] [--family NAME[,NAME...]] [--trials N]
+//   bench_tracking [--quick] [--conditions-only | --timing-only] [--family NAME[,NAME...]] [--trials N]
 //                  [--dump DIR] [--table FILE] [google benchmark flags]
 #include <algorithm>
 #include <chrono>
@@ -51,6 +51,7 @@ struct BenchOptions {
     int conditionTrials = 100;     // per condition family
     int conditionNegatives = 2000; // card-free frames per condition family
     bool conditionsOnly = false;   // only the condition table (no baseline, no timing)
+    bool timingOnly = false;       // only the timed runs
     std::vector<SyntheticCondition> families;  // empty: all
     std::string tableFile, dumpDir;
 };
@@ -172,9 +173,10 @@ public:
     static constexpr int kCandidates = 5, kRansacRounds = 500, kMaxDistance = 70;
     static constexpr double kRatio = 0.8;
 
-    explicit Baseline(std::shared_ptr<const ReferenceDatabase> db) : db_(std::move(db)) {
-        TrackerOptions defaults;
-        orb_ = cv::ORB::create(defaults.frameFeatures, 1.3f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+    // `features`: ORB features per frame (0: as many as the tracker takes).
+    explicit Baseline(std::shared_ptr<const ReferenceDatabase> db, int features = 0) : db_(std::move(db)) {
+        if (features <= 0) features = TrackerOptions{}.frameFeatures;
+        orb_ = cv::ORB::create(features, 1.3f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
     }
 
     std::vector<Detection> Detect(const cv::Mat& image) {
@@ -712,7 +714,26 @@ void BM_FourCardsTracked_Tracker(benchmark::State& state) {
 void BM_FourCardsTracked_Baseline(benchmark::State& state) {
     Fixture& fx = Fx();
     fx.camera->SetScenario(FourCards());
-    Baseline baseline(fx.all);
+    // At the tracker's 1,500 features the strongest corners of the desk crowd out three of the
+    // four cards; the baseline gets the fewest features with which it finds all four in at least
+    // 95 % of these frames (picked on frames before the timed ones).
+    int features = 0;
+    for (int n : {1500, 2000, 2500, 3000, 4000, 5000}) {
+        Baseline probe(fx.all, n);
+        fx.camera->SetScenario(FourCards());
+        CameraFrame frame;
+        int all = 0;
+        for (int i = 0; i < 40; ++i) {
+            fx.camera->Read(frame);
+            if (i >= 20) all += CardsFound(probe.Detect(frame.image)) == 4;
+        }
+        features = n;
+        if (all >= 19) break;
+    }
+    state.counters["features"] = features;
+    gSamples["four_baseline_features"] = {double(features)};
+    Baseline baseline(fx.all, features);
+    fx.camera->SetScenario(FourCards());
     CameraFrame frame;
     for (int i = 0; i < 90; ++i) fx.camera->Read(frame);
     auto& samples = gSamples["four_baseline"];
@@ -894,17 +915,17 @@ std::string Table() {
       << maxI(gQ.lostCut) << " | 1 (no tracking) | |\n";
     o << "| ... card slid out of the frame (mean / max; 0 = lost while partly in view) | <= 3 | " << Fmt("%.2f", meanI(gQ.lostSlide))
       << " / " << maxI(gQ.lostSlide) << " | 1 (no tracking) | |\n";
+    auto first = [&](const char* key) { return gSamples[key].empty() ? 0.0 : gSamples[key].front(); };
     auto allFour = [&](const char* key) {
         const auto& v = gSamples[key];
         return Pct(double(std::count(v.begin(), v.end(), 4.0)), double(v.size()));
     };
     o << "| time per frame, 4 cards in view, median / p95 ms (frames with all 4 found) | median <= 10 | " << Fmt("%.2f", four.median) << " / "
       << Fmt("%.2f", four.p95) << " (" << allFour("four_tracker_found") << ") | " << Fmt("%.2f", fourB.median) << " / " << Fmt("%.2f", fourB.p95)
-      << " (" << allFour("four_baseline_found") << ") | " << Fmt("%.1fx faster", fourB.median / std::max(1e-6, four.median)) << " |\n";
+      << " (" << allFour("four_baseline_found") << ", " << first("four_baseline_features") << " features) | " << Fmt("%.1fx faster", fourB.median / std::max(1e-6, four.median)) << " |\n";
     o << "| time per frame, new card detected, median / p95 ms (frames where it was found, of 120) | median <= 30 | " << Fmt("%.2f", fresh.median)
       << " / " << Fmt("%.2f", fresh.p95) << " (" << fresh.n << ") | " << Fmt("%.2f", freshB.median) << " / " << Fmt("%.2f", freshB.p95) << " ("
       << freshB.n << ") | " << Fmt("%.1fx faster", freshB.median / std::max(1e-6, fresh.median)) << " |\n";
-    auto first = [&](const char* key) { return gSamples[key].empty() ? 0.0 : gSamples[key].front(); };
     o << "| detection time, 1,000 cards / 10 cards (median ms) | <= 2x | " << Fmt("%.2f", d1000.median) << " / " << Fmt("%.2f", d10.median)
       << " = " << Fmt("%.2fx", d1000.median / std::max(1e-6, d10.median)) << " (found " << first("detect1000_found") << " / "
       << first("detect10_found") << " of " << first("detect10_trials") << ") | | |\n";
@@ -953,6 +974,8 @@ int main(int argc, char** argv) {
             gOpt.accuracyFrames = 300;
             gOpt.conditionTrials = 20;
             gOpt.conditionNegatives = 200;
+        } else if (a == "--timing-only") {
+            gOpt.timingOnly = true;
         } else if (a == "--conditions-only") {
             gOpt.conditionsOnly = true;
         } else if (a == "--family" && i + 1 < argc) {
@@ -987,22 +1010,24 @@ int main(int argc, char** argv) {
 
     Fx();
     auto t0 = Clock::now();
-    RunConditions();
-    std::fprintf(stderr, "condition families done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
-    if (gOpt.conditionsOnly) {
-        std::string table = ConditionTable();
-        std::printf("\n%s", table.c_str());
-        if (!gOpt.tableFile.empty()) std::ofstream(gOpt.tableFile) << table;
-        return 0;
+    if (!gOpt.timingOnly) {
+        RunConditions();
+        std::fprintf(stderr, "condition families done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
+        if (gOpt.conditionsOnly) {
+            std::string table = ConditionTable();
+            std::printf("\n%s", table.c_str());
+            if (!gOpt.tableFile.empty()) std::ofstream(gOpt.tableFile) << table;
+            return 0;
+        }
+        RunRecognition();
+        std::fprintf(stderr, "recognition done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
+        RunNegatives();
+        std::fprintf(stderr, "card-free frames done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
+        RunAccuracy();
+        RunJitter();
+        RunLost();
+        std::fprintf(stderr, "accuracy, jitter and loss done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
     }
-    RunRecognition();
-    std::fprintf(stderr, "recognition done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
-    RunNegatives();
-    std::fprintf(stderr, "card-free frames done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
-    RunAccuracy();
-    RunJitter();
-    RunLost();
-    std::fprintf(stderr, "accuracy, jitter and loss done (%.0f s)\n", Ms(t0, Clock::now()) / 1000);
 
     benchmark::RegisterBenchmark("FourCardsTracked/Tracker", BM_FourCardsTracked_Tracker)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("FourCardsTracked/Baseline", BM_FourCardsTracked_Baseline)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
