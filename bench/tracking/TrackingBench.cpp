@@ -564,6 +564,9 @@ struct FamilyResult {
     std::vector<double> focalError;       // relative, after 30 frames tracked
     std::vector<double> foundMs;          // time of the frame in which the card was found
     double seconds = 0;
+    // The lens family by field of view (30-53, 53-77, 77-100 degrees): trials, recognised,
+    // lens estimates within 5 % and estimates made.
+    int lensTrials[3] = {}, lensRecognised[3] = {}, lensFocalWithin5[3] = {}, lensFocal[3] = {};
 };
 std::vector<FamilyResult> gFamilies(kSyntheticConditionCount);
 
@@ -592,6 +595,7 @@ void RunConditions() {
             tracker.ForgetLens();
             ++res.trials;
             int foundAt = -1;
+            double focalAt30 = -1;  // the estimate 30 frames after the card was found (0: none)
             CameraFrame frame;
             while (fx.camera->Read(frame)) {
                 TrackerResult r = tracker.Process(frame);
@@ -618,6 +622,7 @@ void RunConditions() {
                 if (foundAt >= 0 && frame.index == foundAt + 30) {
                     ++res.focalTrials;
                     double estimate = tracker.FocalLengthEstimate(), truthFx = fx.camera->Intrinsics().fx;
+                    focalAt30 = estimate;
                     if (estimate <= 0) {
                         ++res.focalNone;
                     } else {
@@ -628,6 +633,16 @@ void RunConditions() {
                 }
             }
             res.recognised += foundAt >= 0 && foundAt < 5;
+            if (family == SyntheticCondition::Lens) {
+                const int bin = std::clamp(int((fx.camera->Scenario().fieldOfViewDeg - 30) / (70.0 / 3)), 0, 2);
+                ++res.lensTrials[bin];
+                res.lensRecognised[bin] += foundAt >= 0 && foundAt < 5;
+                const double truthFx = fx.camera->Intrinsics().fx;
+                if (focalAt30 > 0) {
+                    ++res.lensFocal[bin];
+                    res.lensFocalWithin5[bin] += std::abs(focalAt30 - truthFx) <= 0.05 * truthFx;
+                }
+            }
         }
         const int sequences = (gOpt.conditionNegatives + kNegativeSequence - 1) / kNegativeSequence;
         for (int n = 0; n < sequences; ++n) {
@@ -862,6 +877,15 @@ std::string ConditionTable() {
           << Pct(r.focalWithin5, r.focalTrials) << " of " << r.focalTrials;
         if (r.focalNone > 0) o << ", " << r.focalNone << " without an estimate";
         o << " (" << Fmt("%.1f %%", 100 * focal.median) << ") | " << Fmt("%.1f", found.median) << " |\n";
+    }
+    const FamilyResult& lens = gFamilies[std::size_t(SyntheticCondition::Lens)];
+    if (lens.trials > 0) {
+        o << "\nLens family by field of view: recognised / lens within 5 % of those with an estimate:";
+        const char* bins[3] = {"30-53 deg", "53-77 deg", "77-100 deg"};
+        for (int b = 0; b < 3; ++b)
+            o << (b ? ";" : "") << " " << bins[b] << " " << lens.lensRecognised[b] << "/" << lens.lensTrials[b] << ", " << lens.lensFocalWithin5[b]
+              << "/" << lens.lensFocal[b];
+        o << ".\n";
     }
     o << "\nUnder the 98 % recognition goal: " << (under.empty() ? std::string("none") : "") ;
     for (std::size_t i = 0; i < under.size(); ++i) o << (i ? ", " : "") << under[i];
