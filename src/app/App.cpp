@@ -17,6 +17,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
+#include "platform/graphics/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/script/ScriptRunner.h"
@@ -58,6 +59,16 @@ std::string CameraSourceProblem(const std::string& v) {
 }
 
 void AddOptions(CLI::App& app, RunOptions& o) {
+    app.add_option_function<std::string>(
+           "--size", [&o](const std::string& v) { ParseScreenSize(v, o.width, o.height); },
+           "Screen (window) size in pixels, WxH (default 1280x720)")
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                int w = 0, h = 0;
+                return ParseScreenSize(v, w, h) ? std::string()
+                                                : "takes WIDTHxHEIGHT, each 16 to 4096 pixels (e.g. 1024x768), got \"" + v + "\"";
+            },
+            "WxH"));
     app.add_flag("--headless", o.headless, "Run without a window (fixed frame time)");
     app.add_option("--frames", o.frames, "Stop after this many frames")
         ->check(CLI::Validator(
@@ -178,6 +189,19 @@ bool WriteDump(const std::string& file) {
 
 bool QuitSignalled() { return gQuitSignal != 0; }
 
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    const auto x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    const std::string w = text.substr(0, x), h = text.substr(x + 1);
+    for (const std::string* side : {&w, &h})
+        if (side->size() > 4 || side->find_first_not_of("0123456789") != std::string::npos) return false;
+    const int a = std::stoi(w), b = std::stoi(h);
+    if (a < 16 || b < 16 || a > 4096 || b > 4096) return false;
+    width = a;
+    height = b;
+    return true;
+}
+
 int Run(const RunOptions& o) {
     platform::FolderOptions folders;
     if (!o.content.empty()) folders.contentDir = o.content;
@@ -211,6 +235,7 @@ int Run(const RunOptions& o) {
     engineOptions.wallClock = windowed;
     CatchQuitSignals();
     platform::Engine engine(engineOptions);
+    if (o.width > 0) platform::Screen::SetResolution(o.width, o.height);
     InstallModules(engine, o);
 
     const std::string scenesDir = (platform::Folders::ContentDir() / "scenes").string();

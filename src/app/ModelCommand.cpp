@@ -13,6 +13,7 @@
 
 #include "app/ModelCommand.h"
 
+#include "app/App.h"
 #include "app/Command.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationMixer.h"
@@ -179,20 +180,6 @@ bool Screenshot(platform::Engine& engine, platform::SceneObject& root, const Opt
     return renderer->SavePng(o.screenshot, &error);
 }
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-    const auto x = text.find('x');
-    if (x == std::string::npos) return false;
-    try {
-        std::size_t a = 0, b = 0;
-        w = std::stoi(text.substr(0, x), &a);
-        h = std::stoi(text.substr(x + 1), &b);
-        if (a != x || b != text.size() - x - 1) return false;
-    } catch (const std::exception&) {
-        return false;
-    }
-    return w >= 16 && h >= 16 && w <= 4096 && h <= 4096;
-}
-
 // 0 with the options, -1 for help (shown), else the exit status.
 int Parse(const std::vector<std::string>& args, Options& o, std::ostream& out, std::ostream& err) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -220,7 +207,7 @@ int Parse(const std::vector<std::string>& args, Options& o, std::ostream& out, s
                 return 2;
             }
         } else if (a == "--size") {
-            if (!value(v) || !ParseSize(v, o.width, o.height)) {
+            if (!value(v) || !ParseScreenSize(v, o.width, o.height)) {
                 err << "kestrel model: --size takes WxH, 16 to 4096 pixels a side\n";
                 return 2;
             }

@@ -67,7 +67,8 @@ void SetupRendering(platform::Engine& engine, const RunOptions& o) {
     platform::RenderSystem* renderer = nullptr;
     std::string error;
     if (!o.headless && HasDisplay()) {
-        Window() = platform::SdlWindow::Open("Kestrel", kWindowWidth, kWindowHeight, &error);
+        Window() = platform::SdlWindow::Open("Kestrel", o.width > 0 ? o.width : kWindowWidth,
+                                             o.height > 0 ? o.height : kWindowHeight, &error);
         // The loading screen's white at once: the start scene takes a while before its first frame.
         if (Window()) Window()->ShowColor(1, 1, 1);
         if (Window()) renderer = platform::RenderSystem::Install(engine, *Window(), &error);

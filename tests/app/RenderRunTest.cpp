@@ -91,4 +91,30 @@ TEST_F(RenderRunTest, ScriptsTakeScreenshotsAndBadRequestsAreRefused) {
     EXPECT_EQ(Run("--script " + (tmp / "bad.json").string()), 2);
 }
 
+TEST_F(RenderRunTest, TheScreenSizeOptionSetsThePictureSizeAndRefusesBadSizes) {
+    struct Case {
+        const char* size;
+        int w, h;
+    };
+    for (const Case c : {Case{"1024x768", 1024, 768}, Case{"640x480", 640, 480}, Case{"720x1280", 720, 1280}}) {
+        SCOPED_TRACE(c.size);
+        const fs::path shot = tmp / "sized.png";
+        fs::remove(shot);
+        ASSERT_EQ(Run(std::string("--size ") + c.size + " --frames 4 --screenshot-at 3:" + shot.string()), 0);
+        auto png = platform::Texture2D::FromFile(shot.string());
+        ASSERT_TRUE(png);
+        EXPECT_EQ(png->width(), c.w);
+        EXPECT_EQ(png->height(), c.h);
+        EXPECT_TRUE(Near(png->GetPixel(c.w / 2, c.h / 2), platform::Color32(255, 0, 0, 255))) << "the square in the middle";
+        EXPECT_TRUE(Near(png->GetPixel(c.w / 2 + 110, c.h / 2), platform::Color32(0, 0, 128, 255))) << "and no larger";
+    }
+    for (const char* bad : {"1024", "x768", "1024x", "0x768", "15x768", "1024x4097", "axb", "1024x768x2", "-640x480", "10000x10"}) {
+        EXPECT_EQ(Run(std::string("--frames 1 --size ") + bad), 2) << bad;
+        std::ifstream err(tmp / "err");
+        std::stringstream text;
+        text << err.rdbuf();
+        EXPECT_NE(text.str().find("takes WIDTHxHEIGHT"), std::string::npos) << bad << ": " << text.str();
+    }
+}
+
 }  // namespace

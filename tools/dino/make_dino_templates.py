@@ -184,7 +184,8 @@ def action_button():
             o["active"] = False
         return o
     return on_layer({
-        "name": "ActionButton", "transform": {"position": [0.07, -0.1, 0.3]},
+        # Right of the middle, high enough that its label stays on screen.
+        "name": "ActionButton", "transform": {"position": [0.09, -0.075, 0.3]},
         "components": [
             {"type": "BoxCollider", "fields": {"size": [0.05, 0.05, 0.006]}},
             {"type": "btn_action", "fields": {"AAct": "/ActionButton/Playing"}},

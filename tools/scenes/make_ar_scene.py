@@ -146,12 +146,14 @@ def features_panel():
 
 
 def instructions():
-    return {"name": "Instructions", "transform": rect((0.5, 0.5), (0.5, 0.5), (0, 0), (760, 360)),
+    # A band at the top, so that the card in the middle of the view stays in sight while it is
+    # open (it opens by itself on the first start of a run and closes from its button or the menu).
+    return {"name": "Instructions", "transform": rect((0.5, 1), (0.5, 1), (0, -12), (720, 176), (0.5, 1)),
             "components": [{"type": "Image", "fields": {"color": [0.08, 0.1, 0.14, 0.78]}}],
             "children": [
-                label("LInstruc", (0, 1), (1, 1), (0, -40), (-40, 56), 34),
-                label("Inst1", (0, 0.5), (1, 0.5), (0, 40), (-80, 80), 26),
-                label("Inst2", (0, 0.5), (1, 0.5), (0, -50), (-80, 80), 26),
+                label("LInstruc", (0, 1), (1, 1), (0, -30), (-40, 48), 32),
+                label("Inst1", (0, 1), (1, 1), (0, -84), (-60, 44), 24),
+                label("Inst2", (0, 1), (1, 1), (0, -134), (-60, 44), 24),
                 {"name": "InstructionStart", "transform": rect((0, 0), (0, 0), (0, 0), (0, 0)),
                  "children": [{"name": "bInstruction", "components": [
                      {"type": "btn_instruction", "fields": {"gInstruction": "/Canvas/Overlay2D/Instructions",
@@ -223,6 +225,14 @@ def canvas():
             "children": [overlay, capture_mode()]}
 
 
+def action_button():
+    # Kept at one point of the interface camera's view whatever the screen's shape, its label on
+    # screen.
+    return {"template": "res:Dino/ActionButton", "components": [
+        {"type": "ViewportAnchor", "fields": {"cam": "/ARCamera/UICamera:Camera", "viewport": [0.7, 0.22],
+                                              "distance": 0.3, "height": 0.2, "unitSize": 0.05}}]}
+
+
 def camera():
     controls = {"name": "Controls3D", "children": [
         collider_button("bMenu", "menu", {"type": "btn_menu", "fields": {
@@ -253,7 +263,7 @@ def camera():
                            {"type": "CameraBackground", "fields": {"fit": 0}},
                            {"type": "StereoView"},
                            {"type": "AudioListener"}],
-            "children": [controls, headset, {"template": "res:Dino/ActionButton"},
+            "children": [controls, headset, action_button(),
                          {"name": "UICamera", "layer": UI_LAYER, "components": [{"type": "Camera", "fields": {
                              "clearFlags": 3, "depth": 1, "cullingMask": 1 << UI_LAYER, "fieldOfView": 46.8,
                              "nearClipPlane": 0.01, "farClipPlane": 50}}]}]}
