@@ -106,7 +106,7 @@ protected:
 
 TEST_F(ArSceneRunTest, CardsSelectTheirDinosaursAndTheMenuAndBackKeyWork) {
     const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + R"(},
-      {"card_found": "tyrannosaurus", "position": [0, 0, 0.3]}, {"wait_frames": 3},
+      {"card_found": "tyrannosaurus", "position": [0, 0.07, 0.3]}, {"wait_frames": 3},
       {"tap": "/ImageTargets/tyrannosaurus/Anchor/tyrannosaurus"}, {"wait_frames": 3},
       {"card_found": "triceratops", "position": [0.05, 0, 0.3]}, {"wait_frames": 3},
       {"card_lost": "triceratops"}, {"wait_frames": 3},
@@ -123,7 +123,8 @@ TEST_F(ArSceneRunTest, CardsSelectTheirDinosaursAndTheMenuAndBackKeyWork) {
       {"key": "escape"}, {"wait_frames": 3}, {"key": "escape"}, {"wait_frames": 3})";
     RunResult r = Start("cards", "--render none", steps);
     EXPECT_EQ(r.status, 0) << "a confirmed exit quits with status 0\n" << r.err;
-    // The instructions panel covers the dinosaur at the first start: the tap goes to the interface.
+    // The instructions band at the top of the view, open at the first start, covers the first
+    // card's dinosaur: the tap goes to the interface.
     EXPECT_EQ(r.Sequence({"Tap Dino", "Clicking over UI!", "OnStackEmpty"}),
               (std::vector<std::string>{"Tap Dino", "Clicking over UI!", "Tap Dino",  // two cards found
                                         "Tap Dino",                                    // the second lost: the first again
