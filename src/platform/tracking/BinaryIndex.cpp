@@ -81,10 +81,13 @@ int BinaryIndex::Distance(const std::uint8_t* a, const std::uint8_t* b) {
 BinaryIndex::Params BinaryIndex::ParamsFor(int entries) {
     // About two entries per bucket (before the crowding correlated bits cause) at every size, so
     // a query costs about the same for ten cards as for a thousand. Longer keys miss more true
-    // matches, which the voting can spare.
+    // matches; more tables find them again. While the tables fit in the caches (up to a hundred
+    // cards or so) a table costs little: 20 of them find about 80 % of the correct matches brute
+    // force finds, 12 about 70 %. Beyond that every table costs cache misses on every query, and
+    // 12 keep a big database's detection time.
     Params p;
     p.keyBits = std::clamp(int(std::lround(std::log2(std::max(entries, 2)))) - 1, 12, 22);
-    p.tables = 12;
+    p.tables = entries <= (1 << 18) ? 20 : 12;
     return p;
 }
 

@@ -46,6 +46,8 @@ public:
 
     const std::vector<ReferenceTarget>& Targets() const { return targets_; }
     const BinaryIndex& Index() const { return index_; }
+    // Rebuilds the index with other parameters (measurements compare indexes on one database).
+    void SetIndexParams(const BinaryIndex::Params& params) { index_.Build(descriptors_, params); }
     const cv::Point2f& Point(int feature) const { return points_[std::size_t(feature)]; }
     int Owner(int feature) const { return owners_[std::size_t(feature)]; }
     // Orientation (degrees, picture axes) and size (picture pixels) of a feature's patch.

@@ -457,6 +457,17 @@ bool Tracker::Follow(Instance& inst, FrameContext& ctx) {
     double frameArea = double(frameSize.area());
     if (!QuadIsSane(q, frameSize, 0.3 * options_.minCoverage * frameArea)) return false;
     if (Appearance(inst, ctx, h) < options_.minTrackAppearance) return false;
+    // A fit that most points disagree with is often skewed (the motion changed and only some
+    // points found their way): it stands only when the picture, aligned from it, confirms it.
+    if (2 * inliers < int(ref.size())) {
+        const cv::Matx33d before = inst.h;
+        if (!Refine(inst, ctx, h)) return false;
+        inst.previousH = before;
+        inst.hasPrevious = true;
+        if (inst.refineCooldown > 0) --inst.refineCooldown;
+        if (inst.rekeyCooldown > 0) --inst.rekeyCooldown;
+        return true;
+    }
 
     inst.previousH = inst.h;
     inst.hasPrevious = true;
@@ -666,8 +677,10 @@ void Tracker::Detect(FrameContext& ctx, std::vector<TrackingEvent>& events, Trac
                 ref.push_back(mt.ref);
                 img.push_back(mt.frame);
             }
+            // PROSAC-style sampling (RHO): a candidate made of clutter costs plain RANSAC all its
+            // 500 rounds, which made a third of a detection.
             std::vector<unsigned char> inl;
-            cv::Mat hm = cv::findHomography(ref, img, cv::RANSAC, 5.0, inl, 500, 0.995);
+            cv::Mat hm = cv::findHomography(ref, img, options_.quickCandidateFit ? cv::RHO : cv::RANSAC, 5.0, inl, 500, 0.995);
             if (hm.empty()) break;
             int inliers = int(std::count(inl.begin(), inl.end(), 1));
             if (inliers < options_.minInliers) break;

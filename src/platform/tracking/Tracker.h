@@ -35,6 +35,8 @@ struct TrackerOptions {
     double minFieldOfViewDeg = 15;       // lenses a card's pose may be fitted under (a range that
     double maxFieldOfViewDeg = 120;      // is not one, e.g. min > max, means the frame's lens only)
     int focalSamplesToUse = 5;           // tilted views of cards before the lens estimate is used
+    bool quickCandidateFit = true;       // a candidate's homography by PROSAC-style sampling (false:
+                                         // plain RANSAC, several times slower on clutter)
     OneEuroFilter::Params filter{1.5, 0.3, 1.0};
 };
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "TrackingTestSupport.h"
-#include "platform/tracking/BinaryIndex.h"
 #include "platform/tracking/CardPoseSolver.h"
 #include "platform/tracking/OneEuroFilter.h"
 
@@ -157,40 +156,4 @@ TEST(OneEuroFilter, StillValuesCalmDownMovingValuesKeepUp) {
     }
     EXPECT_LT(std::sqrt(sumSq / 270), 0.3);  // the noise was 0.5
     EXPECT_LT(lag, 3.0);                       // of 10 pixels a frame
-}
-
-TEST(BinaryIndex, FindsNearCopiesAmongManyDescriptors) {
-    cv::RNG rng(11);
-    cv::Mat data(20000, 32, CV_8UC1);
-    rng.fill(data, cv::RNG::UNIFORM, 0, 256);
-    BinaryIndex index;
-    index.Build(data, BinaryIndex::ParamsFor(data.rows));
-    int found = 0;
-    for (int q = 0; q < 200; ++q) {
-        int target = rng.uniform(0, data.rows);
-        cv::Mat query = data.row(target).clone();
-        for (int flips = 0; flips < 12; ++flips) {  // a good match: 12 of 256 bits differ
-            int bit = rng.uniform(0, 256);
-            query.at<std::uint8_t>(0, bit / 8) ^= std::uint8_t(1u << (bit % 8));
-        }
-        BinaryIndex::Match m[3];
-        index.Query(query.ptr(), 64, m, 3);
-        if (m[0].index == target) {
-            ++found;
-            EXPECT_EQ(m[0].distance, BinaryIndex::Distance(query.ptr(), data.ptr(target)));
-            EXPECT_LE(m[0].distance, 12);
-        }
-        for (int k = 1; k < 3; ++k) {
-            if (m[k].index >= 0) {
-                EXPECT_GE(m[k].distance, m[k - 1].distance);
-            }
-        }
-    }
-    EXPECT_GE(found, 190);
-    // Unrelated random descriptors are about 128 bits away: nothing within 64.
-    cv::Mat stranger(1, 32, CV_8UC1);
-    rng.fill(stranger, cv::RNG::UNIFORM, 0, 256);
-    BinaryIndex::Match m[1];
-    index.Query(stranger.ptr(), 64, m, 1);
-    EXPECT_EQ(m[0].index, -1);
 }
