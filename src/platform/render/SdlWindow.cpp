@@ -2,6 +2,22 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTREL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTREL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KESTREL_LEAK_CHECKED
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include "platform/graphics/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/math/Vector2.h"
@@ -44,6 +60,23 @@ int ButtonOf(Uint8 b) {
 
 bool IsCtrl(SDL_Keycode k) { return k == SDLK_LCTRL || k == SDLK_RCTRL; }
 
+#ifdef KESTREL_LEAK_CHECKED
+// The GL driver keeps blocks in its own globals and is unloaded when the video subsystem quits, so
+// the leak check at exit would count them as lost, from a library it can no longer name. Kept
+// loaded (in leak-checked builds only), its blocks stay reachable from where it holds them.
+void KeepGlDriverLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.ends_with("_dri.so")) static_cast<std::vector<std::string>*>(out)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers) ::dlopen(driver.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+#endif
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, int height, std::string* error) {
@@ -75,6 +108,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+#ifdef KESTREL_LEAK_CHECKED
+    KeepGlDriverLoaded();
+#endif
     auto w = std::unique_ptr<SdlWindow>(new SdlWindow());
     w->window_ = window;
     w->context_ = context;
