@@ -167,7 +167,8 @@ std::string PrefsStore::OpenConnection(const fs::path& path, bool& fileIsBad) {
     SetKeepLogOnClose(db_, true);
 
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    // The full check: the quick one takes a file whose rows are out of key order (one key twice) for sound.
+    rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(check);
     std::string verdict;
     if (rc == SQLITE_ROW) {

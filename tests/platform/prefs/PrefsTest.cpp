@@ -185,6 +185,13 @@ TEST(PrefsBadFile, IsSetAsideWithOneErrorAndAFreshStoreIsUsed) {
              sqlite3_close(db);
          }},
         {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"one key twice, rows out of order",
+         [](const fs::path& p) {
+             MakeStoreWithKeys(p, 50);
+             std::string bytes = ReadText(p);
+             for (auto at = bytes.find("key39"); at != std::string::npos; at = bytes.find("key39", at)) bytes[at + 3] = '1';
+             WriteText(p, bytes);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
