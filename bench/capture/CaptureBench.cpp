@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,12 +137,16 @@ double FfmpegSeconds(const std::vector<std::vector<std::uint8_t>>& frames, int n
 struct LoopResult {
     int frames = 0, late = 0;
     long recorded = 0, dropped = 0;
-    double worstMs = 0;
+    double worstMs = 0, medianMs = 0, waitedSeconds = 0;
 };
+
+// How the paced loop records: not at all (the baseline), as a window does (a busy encoder drops
+// the frame), or as a fixed-step run does (the frame waits for room in the encoder's queue).
+enum class Recording { None, Window, FixedStep };
 
 // A headless loop paced at 30 fps (real time) drawing lit cubes in front of a camera, with a
 // sound playing, recorded through the camera and sound inputs.
-LoopResult PacedRecording(int seconds, const fs::path& dir) {
+LoopResult PacedRecording(int seconds, const fs::path& dir, Recording mode) {
     Engine engine(Engine::Options{1.f / kFps, false});
     Screen::SetResolution(kW, kH);
     std::string error;
@@ -175,13 +181,23 @@ LoopResult PacedRecording(int seconds, const fs::path& dir) {
     source->Play();
 
     RecorderSettings s;
-    s.dropWhenBusy = true;
-    auto rec = Mp4Recorder::Create(s, &error, dir);
-    auto clock = std::make_shared<EngineClock>();
-    CameraInput camera(rec, clock, {cam});
-    AudioInput audio(rec, clock);
+    s.dropWhenBusy = mode == Recording::Window;
+    std::shared_ptr<Mp4Recorder> rec;
+    std::unique_ptr<CameraInput> camera;
+    std::unique_ptr<AudioInput> audio;
+    if (mode != Recording::None) {
+        rec = Mp4Recorder::Create(s, &error, dir);
+        if (!rec) {
+            std::fprintf(stderr, "recorder: %s\n", error.c_str());
+            std::exit(1);
+        }
+        auto clock = std::make_shared<EngineClock>();
+        camera = std::make_unique<CameraInput>(rec, clock, std::vector<Camera*>{cam});
+        audio = std::make_unique<AudioInput>(rec, clock);
+    }
 
     LoopResult r;
+    std::vector<double> times;
     const auto budget = std::chrono::microseconds(1000000 / kFps);
     auto next = WallClock::now();
     for (int f = 0; f < seconds * kFps; ++f) {
@@ -191,6 +207,7 @@ LoopResult PacedRecording(int seconds, const fs::path& dir) {
         engine.Frame();
         const auto end = WallClock::now();
         const double ms = Seconds(start, end) * 1000;
+        times.push_back(ms);
         r.worstMs = std::max(r.worstMs, ms);
         ++r.frames;
         next += budget;
@@ -201,12 +218,18 @@ LoopResult PacedRecording(int seconds, const fs::path& dir) {
             std::this_thread::sleep_until(next);
         }
     }
-    camera.Dispose();
-    audio.Dispose();
-    auto finish = rec->FinishWriting();
-    finish->Wait();
-    r.recorded = camera.framesRecorded();
-    r.dropped = rec->framesDropped();
+    std::sort(times.begin(), times.end());
+    r.medianMs = times.empty() ? 0 : times[times.size() / 2];
+    if (rec) {
+        camera->Dispose();
+        audio->Dispose();
+        auto finish = rec->FinishWriting();
+        finish->Wait();
+        r.recorded = camera->framesRecorded();
+        r.dropped = rec->framesDropped();
+        r.waitedSeconds = rec->waitSeconds();
+        fs::remove(finish->path());
+    }
     Screen::Reset();
     return r;
 }
@@ -248,17 +271,31 @@ int main(int argc, char** argv) {
     frames.clear();
     frames.shrink_to_fit();
 
-    std::printf("\nencoding %d s of 1280x720 at 30 fps + AAC:\n%-44s %10s %12s\n", seconds, "", "seconds", "frames/s");
+    std::printf("\nencoding %d s of 1280x720 at 30 fps + AAC (recorder: %d encoder threads):\n%-44s %10s %12s\n", seconds,
+                EncoderThreads(0, cores), "", "seconds", "frames/s");
     std::printf("%-44s %10.2f %12.1f\n", "ffmpeg command-line tool (baseline)", theirs, n / theirs);
     std::printf("%-44s %10.2f %12.1f\n", "Mp4Recorder", ours, n / ours);
     const double ratio = theirs / ours;
     std::printf("speed ratio (recorder / ffmpeg): %.2f  goal >= 0.90  %s\n", ratio, ratio >= 0.9 ? "met" : "MISSED");
 
-    const LoopResult loop = PacedRecording(seconds, dir);
-    std::printf("\nheadless frame loop at 30 fps on %d cores, recording %d s:\n", cores, seconds);
-    std::printf("  frames run %d, late (over the 33.3 ms tick) %d, worst %.1f ms\n", loop.frames, loop.late, loop.worstMs);
-    std::printf("  frames recorded %ld, dropped by the recorder %ld  goal: none dropped  %s\n", loop.recorded, loop.dropped,
-                loop.dropped == 0 && loop.late == 0 ? "met" : "MISSED");
+    // The same loop three times: without recording (the baseline), recording as a window does
+    // and as a fixed-step run does.
+    const LoopResult base = PacedRecording(seconds, dir, Recording::None);
+    const LoopResult window = PacedRecording(seconds, dir, Recording::Window);
+    const LoopResult fixed = PacedRecording(seconds, dir, Recording::FixedStep);
+    std::printf("\nheadless frame loop paced at 30 fps on %d cores, %d s (%d frames):\n", cores, seconds, base.frames);
+    std::printf("%-40s %8s %10s %10s %10s %10s %10s\n", "", "late", "median ms", "worst ms", "recorded", "dropped",
+                "waited s");
+    const struct {
+        const char* name;
+        const LoopResult& r;
+    } rows[] = {{"not recording (baseline)", base}, {"recording, window (drops when busy)", window},
+                {"recording, fixed step (waits)", fixed}};
+    for (const auto& row : rows)
+        std::printf("%-40s %8d %10.1f %10.1f %10ld %10ld %10.2f\n", row.name, row.r.late, row.r.medianMs, row.r.worstMs,
+                    row.r.recorded, row.r.dropped, row.r.waitedSeconds);
+    std::printf("window: frames dropped %ld  goal: none  %s; late frames %d against %d without recording\n",
+                window.dropped, window.dropped == 0 ? "met" : "MISSED", window.late, base.late);
     fs::remove_all(dir);
     return 0;
 }

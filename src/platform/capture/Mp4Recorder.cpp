@@ -8,11 +8,13 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -26,6 +28,14 @@ namespace platform {
 namespace {
 
 constexpr const char* kPartSuffix = ".part";
+
+// The CPUs this process may run on (its affinity), at least one.
+int UsableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 std::string AvError(int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -143,6 +153,7 @@ struct Mp4Recorder::Impl {
     std::int64_t samplesQueued = 0;  // samples placed on the audio time line so far
     bool audioStarted = false;
     std::atomic<std::int64_t> committed{0}, dropped{0}, samplesCommitted{0};
+    std::atomic<double> waited{0};  // seconds CommitFrame waited for the encoder
     std::shared_ptr<RecorderFinish> finish;
     bool over = false;  // finishing or aborted: nothing more is taken
 
@@ -223,6 +234,7 @@ bool Mp4Recorder::Impl::OpenVideo(std::string& error) {
     }
     encoderName = codec->name;
     video = avcodec_alloc_context3(codec);
+    video->thread_count = EncoderThreads(s.encoderThreads, UsableCpus());
     video->width = s.width;
     video->height = s.height;
     video->time_base = AVRational{1, s.frameRate};
@@ -445,6 +457,11 @@ void Mp4Recorder::Impl::Run() {
 
 // ---------------------------------------------------------------- Mp4Recorder
 
+int EncoderThreads(int requested, int cpus) {
+    if (requested > 0) return requested;
+    return std::max(1, cpus - 1);
+}
+
 std::filesystem::path RecordingFolder() { return Folders::CacheDir() / "recordings"; }
 
 void RemoveStaleRecordings(const std::filesystem::path& folder) {
@@ -539,7 +556,9 @@ bool Mp4Recorder::CommitFrame(const std::uint8_t* pixels, int width, int height,
                 ++m.dropped;
                 return false;
             }
+            const auto start = std::chrono::steady_clock::now();
             m.changed.wait(lock, [&] { return m.abort || m.queuedFrames < m.s.queueFrames; });
+            m.waited = m.waited + std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (m.abort) return false;
         }
         m.jobs.push_back(std::move(job));
@@ -616,6 +635,7 @@ void Mp4Recorder::Abort() {
 
 std::int64_t Mp4Recorder::framesCommitted() const { return impl_->committed; }
 std::int64_t Mp4Recorder::framesDropped() const { return impl_->dropped; }
+double Mp4Recorder::waitSeconds() const { return impl_->waited; }
 std::int64_t Mp4Recorder::samplesCommitted() const { return impl_->samplesCommitted; }
 
 }  // namespace platform

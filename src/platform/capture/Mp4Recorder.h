@@ -35,7 +35,14 @@ struct RecorderSettings {
     // in fixed-step runs the frame loop waits for the encoder instead, so no frame is lost.
     bool dropWhenBusy = false;
     int queueFrames = 6;
+    // Encoder threads; 0: one fewer than the CPUs the process may use (at least one), so the
+    // frame loop that draws and reads back the pictures keeps a CPU of its own.
+    int encoderThreads = 0;
 };
+
+// The encoder threads a recorder uses for `settings.encoderThreads` on a machine where the
+// process may use `cpus` CPUs.
+int EncoderThreads(int requested, int cpus);
 
 enum class FrameLayout { RgbaBottomUp, RgbaTopDown, RgbBottomUp, RgbTopDown };
 
@@ -99,6 +106,8 @@ public:
 
     std::int64_t framesCommitted() const;
     std::int64_t framesDropped() const;
+    // Seconds the caller of CommitFrame spent waiting for room in the queue (never with dropWhenBusy).
+    double waitSeconds() const;
     std::int64_t samplesCommitted() const;
 
     struct Impl;
