@@ -38,7 +38,7 @@ double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::durati
 
 constexpr int kMaxDistance = 64;  // as the tracker asks
 
-ReferenceDatabase Database(const std::vector<cv::Mat>& pictures) {
+ReferenceDatabase Database(const std::vector<cv::Mat>& pictures, const ReferenceParams& params = {}) {
     std::vector<ReferenceTarget> targets;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         ReferenceTarget t;
@@ -47,7 +47,7 @@ ReferenceDatabase Database(const std::vector<cv::Mat>& pictures) {
         targets.push_back(std::move(t));
     }
     ReferenceDatabase db;
-    db.Build(std::move(targets), KESTREL_BENCH_CACHE_DIR);
+    db.Build(std::move(targets), KESTREL_BENCH_CACHE_DIR, params);
     return db;
 }
 
@@ -296,20 +296,28 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Detection with the 10-card database: as it was (the index before, plain RANSAC on each
-    // candidate), then with each index.
+    // Detection with the 10-card database: as it was (no finer view of the pictures, the index
+    // before, plain RANSAC on each candidate), then with each index.
     auto base = std::make_shared<ReferenceDatabase>(Database(ten));
     std::vector<std::shared_ptr<const ReferenceDatabase>> dbs;
     std::vector<TrackerOptions> options;
     std::vector<std::string> names;
     {
-        auto db = std::make_shared<ReferenceDatabase>(*base);
+        // As it was: no finer face-on view of the pictures either.
+        ReferenceParams plain;
+        plain.detailFeatures = 0;
+        auto db = std::make_shared<ReferenceDatabase>(Database(ten, plain));
         db->SetIndexParams(BaselineParams(db->FeatureCount()));
         dbs.push_back(db);
         TrackerOptions before;
         before.quickCandidateFit = false;
         options.push_back(before);
-        names.push_back("before: 12 tables, plain RANSAC");
+        names.push_back("before: 400-pixel reference, 12 tables, plain RANSAC");
+        auto fast = std::make_shared<ReferenceDatabase>(Database(ten, plain));
+        fast->SetIndexParams(BinaryIndex::ParamsFor(fast->FeatureCount()));
+        dbs.push_back(fast);
+        options.emplace_back();
+        names.push_back("400-pixel reference, the tracker's index and fit");
     }
     for (const auto& v : variants) {
         auto db = std::make_shared<ReferenceDatabase>(*base);

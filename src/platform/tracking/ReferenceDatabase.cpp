@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'K', 'T', 'R', 'K', 'R', 'E', 'F', '1'};
-constexpr std::uint32_t kFormatVersion = 5;  // also bumped when the features computed change
+constexpr std::uint32_t kFormatVersion = 6;  // also bumped when the features computed change
 constexpr std::size_t kMaxCacheBytes = std::size_t(1) << 30;
 constexpr int kMaxCachesKept = 4;
 
@@ -282,6 +282,8 @@ std::uint64_t ReferenceDatabase::ComputeHash(const ReferenceParams& params) cons
     h.AddValue(params.frontalFeatures);
     h.AddValue(params.tiltedFeatures);
     h.AddValue(params.minFeatures);
+    h.AddValue(params.detailHeight);
+    h.AddValue(params.detailFeatures);
     h.AddValue(std::uint64_t(params.tiltsDeg.size()));
     for (double t : params.tiltsDeg) h.AddValue(t);
     for (const auto& t : targets_) {
@@ -344,11 +346,44 @@ void ReferenceDatabase::Compute(const ReferenceParams& params) {
             }
             if (tilt <= 0) frontal = int(chosen.size());
         }
+        AddDetail(orb, grey, params, int(ti), descriptorRows);
         target.featureCount = int(points_.size()) - target.firstFeature;
         target.plain = frontal < params.minFeatures;
     }
     if (!descriptorRows.empty()) cv::vconcat(descriptorRows, descriptors_);
     else descriptors_ = cv::Mat(0, BinaryIndex::kDescriptorBytes, CV_8UC1);
+}
+
+void ReferenceDatabase::AddDetail(const cv::Ptr<cv::ORB>& orb, const cv::Mat& grey, const ReferenceParams& params, int target,
+                                  std::vector<cv::Mat>& descriptorRows) {
+    // Only pictures with detail beyond the reference height have any to add.
+    const int height = std::min(params.detailHeight, grey.rows);
+    if (params.detailFeatures <= 0 || height < 1.5 * params.referenceHeight) return;
+    const double s = double(height) / grey.rows;
+    cv::Mat detail;
+    cv::resize(grey, detail, cv::Size(std::max(16, int(std::lround(grey.cols * s))), height), 0, 0, cv::INTER_AREA);
+    cv::Mat mask(detail.size(), CV_8UC1, cv::Scalar(255));
+    cv::erode(mask, mask, cv::getStructuringElement(cv::MORPH_RECT, {9, 9}));
+    std::vector<cv::KeyPoint> all, fine;
+    cv::Mat desc;
+    orb->detectAndCompute(detail, mask, all, desc);
+    // The coarser scales repeat what the reference height already holds.
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const double seenAt = height / std::pow(double(orb->getScaleFactor()), all[i].octave);
+        if (seenAt > 1.15 * params.referenceHeight) {
+            fine.push_back(all[i]);
+            rows.push_back(int(i));
+        }
+    }
+    const double sx = double(grey.cols) / detail.cols, sy = double(grey.rows) / detail.rows;
+    for (int i : SelectSpread(fine, params.detailFeatures, detail.size(), 6, 8)) {
+        const cv::KeyPoint& kp = fine[std::size_t(i)];
+        points_.emplace_back(float((kp.pt.x + 0.5) * sx - 0.5), float((kp.pt.y + 0.5) * sy - 0.5));
+        owners_.push_back(target);
+        shapes_.emplace_back(kp.angle, float(kp.size * std::sqrt(sx * sy)));
+        descriptorRows.push_back(desc.row(rows[std::size_t(i)]));
+    }
 }
 
 std::string ReferenceDatabase::Serialise() const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <opencv2/core.hpp>
+#include <opencv2/features2d.hpp>
 
 #include "platform/tracking/BinaryIndex.h"
 
@@ -32,6 +33,11 @@ struct ReferenceParams {
     int tiltedFeatures = 160;    // and this many per simulated tilted view
     std::vector<double> tiltsDeg = {45.0, 65.0};  // each seen from several directions
     int minFeatures = 120;       // fewer face-on features than this: too plain
+    // A card filling most of a big frame shows finer detail than the reference height holds: a
+    // picture taller than that is also analysed face-on at up to this height, keeping this many
+    // features of the scales finer than the reference's (0: none).
+    int detailHeight = 1000;
+    int detailFeatures = 500;
 };
 
 class ReferenceDatabase {
@@ -63,6 +69,9 @@ private:
     std::uint64_t ComputeHash(const ReferenceParams& params) const;
     void MarkDistinctCells();
     void Compute(const ReferenceParams& params);
+    // Face-on features of `grey` finer than the reference height holds (see ReferenceParams).
+    void AddDetail(const cv::Ptr<cv::ORB>& orb, const cv::Mat& grey, const ReferenceParams& params, int target,
+                   std::vector<cv::Mat>& descriptorRows);
     std::string Serialise() const;
     bool Deserialise(const std::string& bytes);
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <gtest/gtest.h>
+#include <opencv2/features2d.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "TrackingTestSupport.h"
@@ -102,6 +103,8 @@ TEST(ReferenceDatabase, ChangedParametersRebuildAndTheSameOnesLoad) {
         {"one tilt fewer", [](ReferenceParams& p) { p.tiltsDeg.pop_back(); }},
         {"another tilt", [](ReferenceParams& p) { p.tiltsDeg.back() = 60; }},
         {"plainness limit", [](ReferenceParams& p) { p.minFeatures = 200; }},
+        {"detail height", [](ReferenceParams& p) { p.detailHeight = 800; }},
+        {"no detail", [](ReferenceParams& p) { p.detailFeatures = 0; }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
@@ -116,6 +119,43 @@ TEST(ReferenceDatabase, ChangedParametersRebuildAndTheSameOnesLoad) {
         EXPECT_TRUE(again.LoadedFromCache()) << "the same parameters again load the cache";
         EXPECT_TRUE(SameFeatures(changed, again));
     }
+}
+
+// A card filling most of a big frame: the features of the frame's finest scale find their
+// places on the card.
+TEST(ReferenceDatabase, ACardFillingABigFrameMatchesAtTheFinestScale) {
+    ReferenceDatabase db;
+    db.Build(Targets(3), {});
+    SyntheticScenario scenario = Scenario(1, {StillCard(0, 0.5, 0.5, 0.45, 10, 5, 0, 1)});
+    scenario.size = cv::Size(1280, 960);
+    SyntheticCamera camera(CardPictures(), DeskPictures(), scenario);
+    CameraFrame frame;
+    ASSERT_TRUE(camera.Read(frame));
+    const SyntheticTruth& truth = camera.Truth()[0];
+    const cv::Size ps = camera.PictureSize(0);
+    const std::vector<cv::Point2f> pictureCorners = {{-0.5f, -0.5f}, {ps.width - 0.5f, -0.5f}, {ps.width - 0.5f, ps.height - 0.5f},
+                                                     {-0.5f, ps.height - 0.5f}};
+    const cv::Matx33d toPicture(cv::getPerspectiveTransform(std::vector<cv::Point2f>(truth.corners.begin(), truth.corners.end()), pictureCorners));
+
+    // The tracker's features; only those of the finest scale.
+    auto orb = cv::ORB::create(1500, 1.3f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
+    std::vector<cv::KeyPoint> kps;
+    cv::Mat desc;
+    orb->detectAndCompute(ToGrey(frame.image), cv::noArray(), kps, desc);
+    int finest = 0, placed = 0;
+    for (std::size_t i = 0; i < kps.size(); ++i) {
+        if (kps[i].octave != 0) continue;
+        const cv::Vec3d p = toPicture * cv::Vec3d(kps[i].pt.x, kps[i].pt.y, 1);
+        const cv::Point2f at(float(p[0] / p[2]), float(p[1] / p[2]));
+        if (at.x < 0 || at.y < 0 || at.x >= ps.width || at.y >= ps.height) continue;  // the desk
+        ++finest;
+        BinaryIndex::Match m[1];
+        db.Index().Query(desc.ptr(int(i)), 64, m, 1);
+        if (m[0].index >= 0 && db.Owner(m[0].index) == 0 && cv::norm(db.Point(m[0].index) - at) < 12) ++placed;
+    }
+    ASSERT_GT(finest, 200);
+    // With the features of the 400-pixel reference alone, 2 of 430 found their place.
+    EXPECT_GE(double(placed) / finest, 0.2);
 }
 
 TEST(ReferenceDatabase, DamagedCacheIsRebuilt) {
