@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -51,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(decoder.length() > 0)) std::abort();
     std::vector<std::uint8_t> rgba;
     bool ended = false;
-    for (double t = 0; t <= decoder.length() + 0.5 && !ended; t += 0.25)
+    // At most 48 steps: a header may declare a length of years (a time base of days per frame).
+    const double step = std::max(0.25, decoder.length() / 48);
+    for (double t = 0; t <= decoder.length() + 0.5 && !ended; t += step)
         if (decoder.PictureAt(t, rgba, ended) && rgba.size() != static_cast<std::size_t>(decoder.width()) * decoder.height() * 4)
             std::abort();
     decoder.Seek(0);
