@@ -72,7 +72,21 @@ void Input::BeginFrame() {
         t.deltaPosition = Vector2();
     }
     const float dt = Time::unscaledDeltaTime();
+    // A touch that begins and ends within one frame (a quick click on a slow frame) is seen on two
+    // frames: the end, and whatever follows it for that finger, waits for the next frame.
+    // Otherwise the frame shows only the end and the interface is never pressed. (The mouse
+    // buttons keep both flags in the one frame: their readers handle that.)
+    std::vector<TouchEvent> later;
+    std::vector<int> began, waiting;
+    auto contains = [](const std::vector<int>& v, int id) { return std::find(v.begin(), v.end(), id) != v.end(); };
     for (const auto& e : touchEvents_) {
+        const bool ends = e.phase == TouchPhase::Ended || e.phase == TouchPhase::Canceled;
+        if (contains(waiting, e.fingerId) || (ends && contains(began, e.fingerId))) {
+            if (!contains(waiting, e.fingerId)) waiting.push_back(e.fingerId);
+            later.push_back(e);
+            continue;
+        }
+        if (e.phase == TouchPhase::Began) began.push_back(e.fingerId);
         auto it = std::find_if(touchList.begin(), touchList.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
         if (e.phase == TouchPhase::Began) {
             const double now = Engine::Current().clock().unscaledTime;
@@ -102,7 +116,7 @@ void Input::BeginFrame() {
             it->phase = e.phase;
         }
     }
-    touchEvents_.clear();
+    touchEvents_ = std::move(later);
 
     if (mouseMoved_) {
         mouse = queuedMouse_;

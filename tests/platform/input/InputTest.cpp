@@ -86,6 +86,34 @@ TEST_F(InputTest, MouseButtonsAndKeysAreDownForOneFrame) {
     EXPECT_FALSE(Input::GetMouseButtonDown(7));
 }
 
+TEST_F(InputTest, APressAndReleaseWithinOneFrameAreSeenOnTwoFrames) {
+    // A quick click on a slow frame: the press this frame, the release the next.
+    in.QueueTouch(0, TouchPhase::Began, Vector2(10, 10));
+    in.QueueTouch(0, TouchPhase::Moved, Vector2(12, 10));
+    in.QueueTouch(0, TouchPhase::Ended, Vector2(12, 10));
+    in.QueueTouch(1, TouchPhase::Began, Vector2(80, 80));  // another finger is not held back
+    engine.Frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).position, Vector2(12, 10)) << "moves before the release count now";
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    engine.Frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Stationary);
+    // A quick tap again: it begins now, ends the frame after.
+    in.QueueTouch(0, TouchPhase::Began, Vector2(30, 30));
+    in.QueueTouch(0, TouchPhase::Ended, Vector2(30, 30));
+    engine.Frame();
+    ASSERT_EQ(Input::touchCount(), 2);
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(1).position, Vector2(30, 30));
+    engine.Frame();
+    EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+    engine.Frame();
+    EXPECT_EQ(Input::touchCount(), 1) << "the ended touch is gone";
+}
+
 TEST(KeyNames, Table) {
     EXPECT_EQ(KeyFromName("escape"), KeyCode::Escape);
     EXPECT_EQ(KeyFromName("Back"), KeyCode::Escape);
