@@ -40,17 +40,8 @@ int Difference(platform::Color32 a, platform::Color32 b) {
 // A picture as rows from the top, whatever it came from.
 using Pixel = std::function<platform::Color32(int x, int y)>;
 
-// Where the interface sits on the screen of the AR scene (x, y from the top left).
-struct Spot {
-    const char* what;
-    int x, y;
-};
-constexpr Spot kInterface[] = {
-    {"language flag", 60, 44},   {"menu button", 64, 172},     {"help button", 64, 316},
-    {"features button", 64, 460}, {"shutter", 1210, 60},        {"recording indicator", 600, 36},
-    {"fun fact button", 1200, 165}, {"size button", 1200, 295}, {"drive button", 1200, 425},
-    {"skeleton button", 1200, 555}, {"action button", 835, 640},
-};
+// The middle of the view, where the dinosaur stands.
+bool InTheMiddle(int x, int y) { return x >= 500 && x < 780 && y >= 200 && y < 520; }
 
 // Pixels of the middle of the view that are not the camera picture: the dinosaur.
 int DinosaurPixels(const Pixel& at) {
@@ -61,11 +52,32 @@ int DinosaurPixels(const Pixel& at) {
     return n;
 }
 
-void ExpectCameraPictureWithTheDinosaurOnly(const Pixel& at, const std::string& what) {
-    for (const Spot& s : kInterface)
-        EXPECT_LT(Difference(at(s.x, s.y), Background(s.x)), 60) << what << ": the " << s.what << " shows";
-    for (const Spot& s : {Spot{"left", 200, 600}, Spot{"right", 1000, 600}, Spot{"top", 900, 150}})
-        EXPECT_LT(Difference(at(s.x, s.y), Background(s.x)), 30) << what << ": no camera picture at the " << s.what;
+struct Point {
+    int x, y;
+};
+
+// Where the screen shows the interface: off the camera picture outside the middle.
+std::vector<Point> InterfacePixels(const Pixel& screen) {
+    std::vector<Point> out;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (!InTheMiddle(x, y) && Difference(screen(x, y), Background(x)) > 60) out.push_back({x, y});
+    return out;
+}
+
+void ExpectCameraPictureWithTheDinosaurOnly(const Pixel& at, const std::vector<Point>& interface, const std::string& what) {
+    std::size_t shown = 0;
+    for (const Point& p : interface)
+        if (Difference(at(p.x, p.y), Background(p.x)) > 60) ++shown;
+    // A little slack for the video's compression along the picture's colour edge.
+    EXPECT_LT(shown, interface.size() / 50) << what << ": " << shown << " of the interface's " << interface.size()
+                                            << " pixels show";
+    const struct {
+        const char* where;
+        int x, y;
+    } picture[] = {{"left", 200, 600}, {"right", 1000, 600}, {"top", 900, 150}};
+    for (const auto& p : picture)
+        EXPECT_LT(Difference(at(p.x, p.y), Background(p.x)), 30) << what << ": no camera picture at the " << p.where;
     EXPECT_GT(DinosaurPixels(at), 2000) << what << ": no dinosaur in the middle";
 }
 
@@ -180,6 +192,7 @@ TEST_F(ArCaptureRunTest, ThePhotoAndTheVideoShowTheDinosaurOnTheCameraPictureWit
         {{"tap", action}},
         {{"wait_frames", 10}},
         {{"dump_scene", (tmp / "recording.json").string()}},
+        {{"screenshot", (tmp / "screen.png").string()}},  // the screen, interface and all
         {{"wait_frames", 2}},
         {{"tap", shutter}},  // 3 s of frames after the start: the next press stops it
         {{"wait_frames", 6}},
@@ -195,6 +208,14 @@ TEST_F(ArCaptureRunTest, ThePhotoAndTheVideoShowTheDinosaurOnTheCameraPictureWit
     };
     ASSERT_EQ(Run(script), 0) << Err();
 
+    // What the interface covers on the screen while recording (buttons, labels, menu, shutter,
+    // indicator): none of it may be in the photo or the video.
+    auto screen = platform::Texture2D::FromFile((tmp / "screen.png").string());
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->width(), kWidth);
+    const std::vector<Point> interface = InterfacePixels([&](int x, int y) { return screen->GetPixel(x, kHeight - 1 - y); });
+    EXPECT_GT(interface.size(), 30000u) << "the interface shows on the screen";
+
     // The photo: the screen's size, the camera picture and the dinosaur, no interface.
     const auto photos = Files(Pictures() / "DinosaurVivo+");
     ASSERT_EQ(photos.size(), 1u);
@@ -206,7 +227,8 @@ TEST_F(ArCaptureRunTest, ThePhotoAndTheVideoShowTheDinosaurOnTheCameraPictureWit
     ASSERT_EQ(png->width(), kWidth);
     ASSERT_EQ(png->height(), kHeight);
     // Texture rows run from the bottom.
-    ExpectCameraPictureWithTheDinosaurOnly([&](int x, int y) { return png->GetPixel(x, kHeight - 1 - y); }, "photo");
+    ExpectCameraPictureWithTheDinosaurOnly([&](int x, int y) { return png->GetPixel(x, kHeight - 1 - y); }, interface,
+                                           "photo");
     const json photo = Dump("photo.json");
     EXPECT_EQ(Field(photo, "/NotificationBox/Canvas/Box/Line", "Text", "text"), "Image has been saved.");
     EXPECT_TRUE(Shown(photo, shutter)) << "the interface is back after the photo";
@@ -260,7 +282,7 @@ TEST_F(ArCaptureRunTest, ThePhotoAndTheVideoShowTheDinosaurOnTheCameraPictureWit
             const auto* p = reinterpret_cast<const unsigned char*>(raw.data()) + (static_cast<std::size_t>(y) * kWidth + x) * 3;
             return platform::Color32{p[0], p[1], p[2], 255};
         },
-        "video");
+        interface, "video");
 
     const json saved = Dump("saved.json");
     EXPECT_EQ(Field(saved, "/NotificationBox/Canvas/Box/Line", "Text", "text"), "Video has been saved.");
