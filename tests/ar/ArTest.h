@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineModules.h"
 #include "ar/DinoSelectable.h"
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
+#include "support/SceneFixture.h"
 
 namespace platform {
 class SceneObject;
@@ -25,19 +23,14 @@ public:
     void OnTapDino() override;
 };
 
-class ArTest : public ::testing::Test {
+class ArTest : public kestrel_test::SceneFixture {
 protected:
     ArTest();
     ~ArTest() override;
 
     void Load(const std::string& json);
-    void Frames(int n);
     // The object at a path such as "/ImageTargets/rex/rex"; fails the test when missing.
     platform::SceneObject* At(const std::string& path);
-
-    platform::Engine engine{platform::Engine::Options{1.f / 30.f}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
 };
 
 }  // namespace ar_test

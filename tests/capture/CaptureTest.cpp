@@ -15,7 +15,6 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/device/Permissions.h"
-#include "platform/folders/Folders.h"
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/Texture.h"
 #include "platform/input/Input.h"
@@ -24,11 +23,6 @@
 namespace capture_test {
 namespace fs = std::filesystem;
 namespace {
-
-fs::path& RootPath() {
-    static fs::path root;
-    return root;
-}
 
 void WriteWavTone(const fs::path& file, double seconds, int rate) {
     const int n = static_cast<int>(seconds * rate);
@@ -56,36 +50,19 @@ void WriteWavTone(const fs::path& file, double seconds, int rate) {
     }
 }
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-capture-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        RootPath() = pattern;
-        MakeContent(Content());
-        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            ::setenv(v, (RootPath() / v).c_str(), 1);
-        ::setenv("XDG_PICTURES_DIR", Pictures().c_str(), 1);
-        ::setenv("XDG_VIDEOS_DIR", Videos().c_str(), 1);
-        platform::FolderOptions options;
-        options.contentDir = Content();
-        options.dataDir = RootPath() / "data";
-        platform::Folders::Configure(options);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(RootPath(), ec);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] ::testing::Environment* const kRun = kestrel_test::RunFolders::Register(
+    kestrel_test::RunFolderOptions("capture").NoPreferences().Prepare([] {
+         MakeContent(Content());
+         ::setenv("XDG_PICTURES_DIR", Pictures().c_str(), 1);
+         ::setenv("XDG_VIDEOS_DIR", Videos().c_str(), 1);
+     }));
 
 }  // namespace
 
-fs::path Root() { return RootPath(); }
-fs::path Content() { return RootPath() / "content"; }
-fs::path Pictures() { return RootPath() / "Pictures"; }
-fs::path Videos() { return RootPath() / "Videos"; }
+fs::path Root() { return kestrel_test::RunFolders::Root(); }
+fs::path Content() { return kestrel_test::RunFolders::Content(); }
+fs::path Pictures() { return Root() / "Pictures"; }
+fs::path Videos() { return Root() / "Videos"; }
 
 void MakeContent(const fs::path& content) {
     fs::copy(fs::path(KESTREL_TEST_FIXTURES) / "content", content, fs::copy_options::recursive);
@@ -110,20 +87,19 @@ void MakeContent(const fs::path& content) {
     WriteWavTone(content / "Resources/Audio/roar.wav", 2.0, 48000);
 }
 
-CaptureTest::CaptureTest() {
+CaptureTest::CaptureTest() : SceneFixture(kFrame) {
     // The message box template's typing dots live in a file of the ui library nothing else here
     // uses, so its own registration is not linked in.
     platform::TypeRegistry::Instance().Register<TesselKit::LoopTypingTween>("LoopTypingTween");
     platform::RegisterAudio();
     platform::RenderSystem::RegisterTypes();
-    platform::Screen::Reset();
     platform::Permissions::Reset();
     platform::Gallery::ClearSavedFiles();
     platform::Share::ClearShared();
     std::error_code ec;
     fs::remove_all(Pictures(), ec);
     fs::remove_all(Videos(), ec);
-    EXPECT_TRUE(engine.scenes().LoadIndex((Content() / "scenes").string()));
+    LoadIndex();
 }
 
 CaptureTest::~CaptureTest() { platform::Permissions::Reset(); }
@@ -132,23 +108,6 @@ void CaptureTest::LoadBooth() {
     ASSERT_TRUE(engine.scenes().LoadScene("booth"));
     // Loaded, started, and the gallery saver the notification manager made has started too.
     engine.RunFrames(3);
-}
-
-void CaptureTest::RunSeconds(float seconds) {
-    for (int i = 0, n = static_cast<int>(std::lround(seconds / kFrame)); i < n; ++i) engine.Frame();
-}
-
-platform::SceneObject* CaptureTest::At(const std::string& path) {
-    // Hidden objects too (SceneObject::Find sees active ones only).
-    const auto slash = path.find('/', 1);
-    const std::string rootName = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
-    for (platform::Scene* s : engine.scenes().AllScenes())
-        for (auto& root : s->rootObjects()) {
-            if (root->name() != rootName) continue;
-            if (slash == std::string::npos) return root.get();
-            if (platform::SceneObject* o = root->FindChild(path.substr(slash + 1))) return o;
-        }
-    return nullptr;
 }
 
 void CaptureTest::Press(const nlohmann::json& path) {

@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "EngineModules.h"
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
+#include "support/SceneFixture.h"
 
 namespace platform {
 class SceneObject;
@@ -29,7 +27,7 @@ std::filesystem::path Videos();    // $XDG_VIDEOS_DIR of the run
 // Writes the generated resources into `content` (also used for the executable's runs).
 void MakeContent(const std::filesystem::path& content);
 
-class CaptureTest : public ::testing::Test {
+class CaptureTest : public kestrel_test::SceneFixture {
 protected:
     static constexpr float kFrame = 1.f / 60.f;
 
@@ -37,9 +35,9 @@ protected:
     ~CaptureTest() override;
 
     void LoadBooth();
-    void RunSeconds(float seconds);
     void RunFrames(int n) { engine.RunFrames(n); }
-    platform::SceneObject* At(const std::string& path);
+    // Hidden objects too (SceneObject::Find sees active ones only); null when missing.
+    platform::SceneObject* At(const std::string& path) { return ObjectAt(path); }
     // Presses and releases with the mouse: a UI element's path or a screen point [x, y].
     void Press(const nlohmann::json& target);
     void Release(const nlohmann::json& target);
@@ -47,10 +45,6 @@ protected:
     // it over.
     void WaitForVideo(TesselKit::Capture::VideoCapture& video);
     std::size_t FilesIn(const std::filesystem::path& folder) const;
-
-    platform::Engine engine{platform::Engine::Options{kFrame}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
 };
 
 }  // namespace capture_test

@@ -1,7 +1,5 @@
 #include "PackTest.h"
 
-#include <cstdlib>
-
 #include "content/LocalDataManager.h"
 #include "content/ResourceLoader.h"
 #include "platform/assets/AssetCatalogue.h"
@@ -9,7 +7,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
-#include "platform/folders/Folders.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/Prefs.h"
 
@@ -17,40 +14,15 @@ namespace pack_test {
 namespace fs = std::filesystem;
 namespace {
 
-fs::path& Root() {
-    static fs::path root;
-    return root;
-}
-
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-packs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Root() = pattern;
-        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            ::setenv(v, (Root() / v).c_str(), 1);
-        platform::FolderOptions options;
-        options.contentDir = Content();
-        options.dataDir = Data();
-        platform::Folders::Configure(options);
-        platform::Prefs::Open(Root() / "prefs.sqlite");
-    }
-    void TearDown() override {
-        platform::Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(Root(), ec);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] ::testing::Environment* const kRun = kestrel_test::RunFolders::Register(
+    kestrel_test::RunFolderOptions("packs").ContentDir(std::filesystem::path(KESTREL_TEST_FIXTURES) / "packs"));
 
 }  // namespace
 
-fs::path Content() { return fs::path(KESTREL_TEST_FIXTURES) / "packs"; }
-fs::path Data() { return Root() / "data"; }
+fs::path Content() { return kestrel_test::RunFolders::Content(); }
+fs::path Data() { return kestrel_test::RunFolders::Data(); }
 
-PackTest::PackTest() {
+PackTest::PackTest() : SceneFixture(1.f / 60.f) {
     platform::Prefs::DeleteAll();
     std::error_code ec;
     fs::remove_all(Data(), ec);
@@ -60,22 +32,13 @@ PackTest::PackTest() {
     platform::AssetCatalogue::Clear();
     platform::AssetCatalogue::loadFrames = 2;
     platform::Random::InitState(7);
-    EXPECT_TRUE(engine.scenes().LoadIndex((Content() / "scenes").string()));
+    LoadIndex();
 }
 
 PackTest::~PackTest() {
     platform::AssetCatalogue::loadFrames = 2;
     LocalDataManager::ResetClassState();
     ResourceLoader::ResetClassState();
-}
-
-int PackTest::FramesUntil(const std::function<bool()>& done, int limit) {
-    int frames = 0;
-    while (!done() && frames < limit) {
-        engine.Frame();
-        ++frames;
-    }
-    return frames;
 }
 
 DataPack* PackTest::MakePack(const std::string& templatePath) {
@@ -85,11 +48,6 @@ DataPack* PackTest::MakePack(const std::string& templatePath) {
     platform::SceneObject* obj = platform::Instantiate(tmpl);
     EXPECT_TRUE(obj);
     return obj ? obj->GetComponent<DataPack>() : nullptr;
-}
-
-std::string PackTest::ActiveScene() {
-    platform::Scene* s = engine.scenes().GetActiveScene();
-    return s ? s->name() : std::string();
 }
 
 std::vector<std::string> PackTest::Lines(const std::string& from) {

@@ -9,34 +9,27 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineModules.h"
 #include "content/DataPack.h"
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
+#include "support/SceneFixture.h"
 
 namespace pack_test {
 
 std::filesystem::path Content();  // the fixture content (read only)
 std::filesystem::path Data();     // the persistent data folder (emptied before each test)
 
-class PackTest : public ::testing::Test {
+class PackTest : public kestrel_test::SceneFixture {
 protected:
     PackTest();
     ~PackTest() override;
 
     // Runs frames until `done` or `limit` frames; returns the frames run.
-    int FramesUntil(const std::function<bool()>& done, int limit = 3000);
+    int FramesUntil(const std::function<bool()>& done, int limit = 3000) { return SceneFixture::FramesUntil(done, limit); }
     // An instance of a pack template of the fixtures ("Packs/DataPack_eng"), live in the scene.
     DataPack* MakePack(const std::string& templatePath);
-    std::string ActiveScene();
     // The log lines from the first one equal to `from` on (all when empty).
     std::vector<std::string> Lines(const std::string& from = "");
     // Whether `expected` appear in this order among the captured lines (others may lie between).
     ::testing::AssertionResult InOrder(const std::vector<std::string>& expected);
-
-    platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
 };
 
 }  // namespace pack_test

@@ -16,7 +16,6 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/core/SceneObject.h"
-#include "platform/folders/Folders.h"
 #include "platform/graphics/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/math/Random.h"
@@ -26,11 +25,6 @@
 namespace dino_test {
 namespace fs = std::filesystem;
 namespace {
-
-fs::path& RootPath() {
-    static fs::path root;
-    return root;
-}
 
 // A mono 16-bit tone at 8 kHz: the sound clips of the fixture dinosaurs, of known lengths.
 void WriteTone(const fs::path& path, double seconds) {
@@ -54,57 +48,41 @@ void WriteTone(const fs::path& path, double seconds) {
         u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.2))));
 }
 
-// One temporary tree for the whole run: the fixture content plus the app's own dinosaur
-// templates, and private XDG folders (the preference store among them).
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-dino-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        RootPath() = pattern;
-        const fs::path fixtures = fs::path(KESTREL_TEST_FIXTURES) / "content";
-        if (fs::exists(fixtures)) fs::copy(fixtures, Content(), fs::copy_options::recursive);
-        const fs::path templates = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources/Dino";
-        fs::create_directories(Content() / "Resources/Dino");
-        if (fs::exists(templates))
-            fs::copy(templates, Content() / "Resources/Dino", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        // The shipped models, controllers, sounds and icons the templates name (read only: linked, not copied;
-        // the fixture's own clips and controller sit beside them in folders of their own).
-        const fs::path shipped = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources";
-        for (const char* dir : {"Models", "Icons", "!TesselKit/Audio"}) {
-            fs::create_directories((Content() / "Resources" / dir).parent_path());
-            fs::create_directory_symlink(shipped / dir, Content() / "Resources" / dir);
-        }
-        for (const char* dir : {"Animators", "Animations"}) {
-            fs::create_directories(Content() / "Resources" / dir);
-            for (const auto& f : fs::directory_iterator(shipped / dir))
-                if (!fs::exists(Content() / "Resources" / dir / f.path().filename()))
-                    fs::create_symlink(f.path(), Content() / "Resources" / dir / f.path().filename());
-        }
-        fs::copy_file(fs::path(KESTREL_SOURCE_CONTENT_DIR) / "dinosaurs.json", Content() / "dinosaurs.json");
-        fs::create_directories(Content() / "Resources/Audio/SFX");
-        for (const auto& [name, seconds] : {std::pair{"fx_idle", 2.0}, {"fx_roar", 1.5}, {"fx_action", 1.0}})
-            WriteTone(Content() / "Resources/Audio/SFX" / (std::string(name) + ".wav"), seconds);
-        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            ::setenv(v, (RootPath() / v).c_str(), 1);
-        platform::FolderOptions options;
-        options.contentDir = Content();
-        options.dataDir = RootPath() / "data";
-        platform::Folders::Configure(options);
+// The app's own dinosaur templates and what they name, beside the fixture content.
+void AddAppContent() {
+    const fs::path templates = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources/Dino";
+    fs::create_directories(Content() / "Resources/Dino");
+    if (fs::exists(templates))
+        fs::copy(templates, Content() / "Resources/Dino", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    // The shipped models, controllers, sounds and icons the templates name (read only: linked, not copied;
+    // the fixture's own clips and controller sit beside them in folders of their own).
+    const fs::path shipped = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources";
+    for (const char* dir : {"Models", "Icons", "!TesselKit/Audio"}) {
+        fs::create_directories((Content() / "Resources" / dir).parent_path());
+        fs::create_directory_symlink(shipped / dir, Content() / "Resources" / dir);
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(RootPath(), ec);
+    for (const char* dir : {"Animators", "Animations"}) {
+        fs::create_directories(Content() / "Resources" / dir);
+        for (const auto& f : fs::directory_iterator(shipped / dir))
+            if (!fs::exists(Content() / "Resources" / dir / f.path().filename()))
+                fs::create_symlink(f.path(), Content() / "Resources" / dir / f.path().filename());
     }
-};
+    fs::copy_file(fs::path(KESTREL_SOURCE_CONTENT_DIR) / "dinosaurs.json", Content() / "dinosaurs.json");
+    fs::create_directories(Content() / "Resources/Audio/SFX");
+    for (const auto& [name, seconds] : {std::pair{"fx_idle", 2.0}, {"fx_roar", 1.5}, {"fx_action", 1.0}})
+        WriteTone(Content() / "Resources/Audio/SFX" / (std::string(name) + ".wav"), seconds);
+}
 
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+// One temporary tree for the whole run: the fixture content plus the app's own dinosaur
+// templates, and private XDG folders.
+[[maybe_unused]] ::testing::Environment* const kRun = kestrel_test::RunFolders::Register(
+    kestrel_test::RunFolderOptions("dino").CopyFixtures().NoPreferences().Prepare(AddAppContent));
 
 }  // namespace
 
-fs::path Content() { return RootPath() / "content"; }
+fs::path Content() { return kestrel_test::RunFolders::Content(); }
 
-DinoTest::DinoTest() {
+DinoTest::DinoTest() : SceneFixture(kFrame) {
     platform::RegisterAudio();
     platform::RenderSystem::RegisterTypes();  // the models of the templates
     if (!platform::TypeRegistry::Instance().Find("LangText"))  // the templates' labels
@@ -113,7 +91,6 @@ DinoTest::DinoTest() {
     btn_drive::curDin.clear();
     btn_action::onAction = false;
     tap_dino::tempCurG.reset();
-    platform::Screen::Reset();
     platform::Screen::SetResolution(1280, 720);
     platform::Random::InitState(1);
     btn_FFact::curDin = 0;
@@ -122,12 +99,6 @@ DinoTest::DinoTest() {
 }
 
 DinoTest::~DinoTest() { LocalDataManager::ResetClassState(); }
-
-void DinoTest::RunSeconds(float seconds) { Frames(static_cast<int>(std::lround(seconds / kFrame))); }
-
-void DinoTest::Frames(int n) {
-    for (int i = 0; i < n; ++i) engine.Frame();
-}
 
 platform::SceneObject* DinoTest::MakeCanvas(const std::string& name) {
     platform::SceneObject* o = platform::CreateUiObject(name);

@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineModules.h"
-#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-#include "platform/log/Log.h"
 #include "platform/math/Vector2.h"
+#include "support/SceneFixture.h"
 
 namespace platform {
 class SceneObject;
@@ -23,16 +21,12 @@ namespace dino_test {
 // The run's content tree (fixtures and the app's dinosaur templates).
 std::filesystem::path Content();
 
-class DinoTest : public ::testing::Test {
+class DinoTest : public kestrel_test::SceneFixture {
 protected:
     static constexpr float kFrame = 0.125f;
 
     DinoTest();
     ~DinoTest() override;
-
-    // Runs frames covering `seconds` of scaled time.
-    void RunSeconds(float seconds);
-    void Frames(int n);
 
     // An overlay canvas with a CanvasScaler-free pixel space (world units are screen pixels).
     platform::SceneObject* MakeCanvas(const std::string& name = "Canvas");
@@ -44,10 +38,6 @@ protected:
     void MouseDown(platform::Vector2 p);
     void MouseMove(platform::Vector2 p);
     void MouseUp(platform::Vector2 p);
-
-    platform::Engine engine{platform::Engine::Options{kFrame}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
 };
 
 }  // namespace dino_test

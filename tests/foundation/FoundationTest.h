@@ -4,33 +4,20 @@
 // folder and a preference file. Each scene test gets a fresh engine on that content, all
 // permissions granted, an empty preference store and a log capture.
 #include <filesystem>
-#include <string>
 
-#include <gtest/gtest.h>
-
-#include "EngineModules.h"
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
+#include "support/SceneFixture.h"
 
 namespace foundation_test {
 
 // The temporary content folder (scenes/, Resources/).
-std::filesystem::path Content();
+inline std::filesystem::path Content() { return kestrel_test::RunFolders::Content(); }
 // The persistent data folder.
-std::filesystem::path Data();
+inline std::filesystem::path Data() { return kestrel_test::RunFolders::Data(); }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public kestrel_test::SceneFixture {
 protected:
     SceneTest();
     ~SceneTest() override;
-
-    // Runs frames until `done` or `limit` frames; returns the frames run.
-    int FramesUntil(const std::function<bool()>& done, int limit = 2000);
-    std::string ActiveScene() const;
-
-    platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
 };
 
 }  // namespace foundation_test

@@ -1,12 +1,9 @@
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "EngineModules.h"
 #include "holo/bNextPrev.h"
 #include "holo/dinoHolo.h"
 #include "holo/dinoHolo_action.h"
@@ -16,37 +13,17 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/folders/Folders.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/prefs/Prefs.h"
+#include "support/SceneFixture.h"
 
 namespace {
-namespace fs = std::filesystem;
 using platform::Prefs;
 using platform::SceneObject;
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-holo-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        platform::FolderOptions options;
-        options.contentDir = root / "content";
-        options.dataDir = root / "data";
-        platform::Folders::Configure(options);
-        Prefs::Open(root / "prefs.sqlite");
-    }
-    void TearDown() override {
-        Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] ::testing::Environment* const kRun = kestrel_test::RunFolders::Register(
+    kestrel_test::RunFolderOptions("holo"));
 
 // Five states without clips (each lasts a second) and the way back to idle.
 std::shared_ptr<platform::AnimatorController> HoloController() {
@@ -69,9 +46,9 @@ std::shared_ptr<platform::AudioClip> Clip(const std::string& name, float seconds
     return platform::AudioClip::Create(name, static_cast<int>(seconds * 8000), 1, 8000);
 }
 
-class HoloTest : public ::testing::Test {
+class HoloTest : public kestrel_test::SceneFixture {
 protected:
-    HoloTest() {
+    HoloTest() : SceneFixture(1.f / 60.f) {
         Prefs::DeleteAll();
         platform::Random::InitState(7);
     }
@@ -101,9 +78,6 @@ protected:
         if (active) dino->SetActive(true);
         return action;
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame();
-    }
     std::vector<std::string> States(const dinoHolo_action& a) {
         std::vector<std::string> out;
         for (const auto& c : a.cObjs) {
@@ -112,9 +86,6 @@ protected:
         }
         return out;
     }
-    platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
     std::shared_ptr<platform::AnimatorController> controller = HoloController();
 };
 

@@ -1,9 +1,5 @@
-#include <cstdlib>
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
-#include "EngineModules.h"
 #include "content/LocalDataManager.h"
 #include "content/ResourceLoader.h"
 #include "localisation/LangBasedVisibility.h"
@@ -17,46 +13,21 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/folders/Folders.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/TextMesh.h"
 #include "rtl/RTL.h"
+#include "support/SceneFixture.h"
 
-namespace fs = std::filesystem;
 using platform::Prefs;
 using platform::SceneObject;
 
 namespace {
 
-fs::path& Root() {
-    static fs::path root;
-    return root;
-}
-
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-localisation-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Root() = pattern;
-        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            ::setenv(v, (Root() / v).c_str(), 1);
-        platform::FolderOptions options;
-        options.contentDir = KESTREL_SOURCE_CONTENT_DIR;
-        options.dataDir = Root() / "data";
-        platform::Folders::Configure(options);
-        Prefs::Open(Root() / "prefs.sqlite");
-    }
-    void TearDown() override {
-        Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(Root(), ec);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] ::testing::Environment* const kRun = kestrel_test::RunFolders::Register(
+    kestrel_test::RunFolderOptions("localisation").ContentDir(KESTREL_SOURCE_CONTENT_DIR));
 
 std::string UiJson(const std::vector<std::pair<std::string, std::string>>& texts, const std::string& item = "ui") {
     nlohmann::json items = nlohmann::json::array();
@@ -73,9 +44,9 @@ std::string Rtl(const std::string& s) {
     return RTLService::RTL::Convert(s, RTLService::RTL::NumberFormat::Context, false);
 }
 
-class LocalisationTest : public ::testing::Test {
+class LocalisationTest : public kestrel_test::SceneFixture {
 protected:
-    LocalisationTest() {
+    LocalisationTest() : SceneFixture(1.f / 30.f) {
         Prefs::DeleteAll();
         LocalDataManager::langData.clear();
         SetTexts("eng", UiJson({{"p_wait", "Please wait ..."}, {"Rot", "Rotate"}, {"BLang", "Language"}}));
@@ -94,16 +65,11 @@ protected:
         engine.scenes().LoadFromJson("s", nlohmann::json::parse(json), platform::LoadSceneMode::Single);
     }
     SceneObject* At(const std::string& path) {
-        SceneObject* root = engine.scenes().GetActiveScene()->FindRoot(path.substr(1, path.find('/', 1) - 1));
-        const auto slash = path.find('/', 1);
-        SceneObject* o = root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
+        SceneObject* o = ObjectAt(path);
         EXPECT_NE(o, nullptr) << path;
         return o;
     }
     std::string Label(const std::string& path) { return At(path)->GetComponent<platform::Text>()->text; }
-    platform::Engine engine{platform::Engine::Options{1.f / 30.f}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
 };
 
 TEST_F(LocalisationTest, LangTextShowsTheCurrentLanguageWithEnglishAndDesignedFallbacks) {

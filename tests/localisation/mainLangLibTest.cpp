@@ -1,6 +1,3 @@
-#include <cstdlib>
-#include <filesystem>
-
 #include <gtest/gtest.h>
 
 #include "content/DataPack.h"
@@ -13,12 +10,11 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
-#include "platform/folders/Folders.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
+#include "support/SceneFixture.h"
 
 namespace {
-namespace fs = std::filesystem;
 using platform::Prefs;
 using platform::SceneObject;
 using TesselKit::Tesselang::LanguagesData;
@@ -37,33 +33,14 @@ KESTREL_COMPONENT_NAMED(bDinoProbe, "bDino");
 
 namespace {
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-localisation-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        platform::FolderOptions options;
-        options.contentDir = KESTREL_SOURCE_CONTENT_DIR;
-        options.dataDir = root / "data";
-        platform::Folders::Configure(options);
-        platform::Prefs::Open(root / "prefs.sqlite");
-    }
-    void TearDown() override {
-        platform::Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] ::testing::Environment* const kRun = kestrel_test::RunFolders::Register(
+    kestrel_test::RunFolderOptions("localisation").ContentDir(KESTREL_SOURCE_CONTENT_DIR));
 
 const char* kJapaneseDesc = R"({"update":"1","data":[{"item_name":"triceratops","items":[{"key":"name","value":"トリケラトプス"}]}]})";
 
-class mainLangLibTest : public ::testing::Test {
+class mainLangLibTest : public kestrel_test::SceneFixture {
 protected:
-    mainLangLibTest() {
+    mainLangLibTest() : SceneFixture(1.f / 60.f) {
         Prefs::DeleteAll();
         LocalDataManager::ResetClassState();
         mainLangLib::currTitleSet = nullptr;
@@ -79,8 +56,6 @@ protected:
         lib->dino_desc = desc;
         return lib;
     }
-    platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
-    platform::ScopedLogCapture log;
 };
 
 TEST_F(mainLangLibTest, TheLanguageIsTheStoredOneWhenItsTextsAreLoadedElseEnglish) {

@@ -4,39 +4,22 @@
 // controller, so the tests drive the templates the app ships. Each test gets a fresh engine with
 // a frame time of 1/8 s (exact in binary, so timers end on known frames) and a log capture.
 #include <filesystem>
-#include <functional>
 #include <string>
 
-#include <gtest/gtest.h>
-
-#include "EngineModules.h"
-#include "platform/core/Engine.h"
-#include "platform/log/Log.h"
-
-namespace platform {
-class SceneObject;
-}
+#include "support/SceneFixture.h"
 
 namespace ui_test {
 
-std::filesystem::path Content();
+inline std::filesystem::path Content() { return kestrel_test::RunFolders::Content(); }
 
-class UiTest : public ::testing::Test {
+class UiTest : public kestrel_test::SceneFixture {
 protected:
     static constexpr float kFrame = 0.125f;
 
     UiTest();
 
-    // Runs frames covering `seconds` of scaled time.
-    void RunSeconds(float seconds);
     // The object at a path ("/MessageBox/Canvas/MessagePanel"), hidden or not; null when missing.
-    platform::SceneObject* At(const std::string& path);
-    // Its own active flag; a missing object fails the test.
-    bool Shown(const std::string& path);
-
-    platform::Engine engine{platform::Engine::Options{kFrame}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
+    platform::SceneObject* At(const std::string& path) { return ObjectAt(path); }
 };
 
 }  // namespace ui_test

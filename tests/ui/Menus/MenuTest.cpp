@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineModules.h"
 #include "ar/EasyARImageTargetBehaviour.h"
 #include "ar/ImageTargetDinoData.h"
 #include "platform/core/Engine.h"
@@ -12,7 +11,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/device/Application.h"
-#include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
 #include "platform/graphics/Material.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -29,6 +27,7 @@
 #include "ui/btn_getCard.h"
 #include "ui/btn_instruction.h"
 #include "ui/btn_menu.h"
+#include "support/SceneFixture.h"
 #include "ui/exitApp.h"
 
 namespace fs = std::filesystem;
@@ -36,65 +35,33 @@ using platform::SceneObject;
 
 namespace {
 
-fs::path& Root() {
-    static fs::path root;
-    return root;
-}
+[[maybe_unused]] ::testing::Environment* const kRun = kestrel_test::RunFolders::Register(
+    kestrel_test::RunFolderOptions("menus").ContentDir(KESTREL_SOURCE_CONTENT_DIR));
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-menus-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Root() = pattern;
-        for (const char* v : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
-            ::setenv(v, (Root() / v).c_str(), 1);
-        platform::FolderOptions options;
-        options.contentDir = KESTREL_SOURCE_CONTENT_DIR;
-        options.dataDir = Root() / "data";
-        platform::Folders::Configure(options);
-        platform::Prefs::Open(Root() / "prefs.sqlite");
-    }
-    void TearDown() override {
-        platform::Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(Root(), ec);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-class MenuTest : public ::testing::Test {
+class MenuTest : public kestrel_test::SceneFixture {
 protected:
     static constexpr float kFrame = 0.05f;
-    MenuTest() {
+    MenuTest() : SceneFixture(kFrame) {
         platform::Prefs::DeleteAll();
         platform::Application::ClearOpenedUrls();
         btn_menu::animate1 = btn_menu::animate2 = false;
         btn_instruction::awal = false;
-        EXPECT_TRUE(engine.scenes().LoadIndex(std::string(KESTREL_TEST_FIXTURES) + "/scenes"));
+        LoadIndex(std::string(KESTREL_TEST_FIXTURES) + "/scenes");
         engine.scenes().LoadNow("menu", platform::LoadSceneMode::Single);
         engine.Frame();
     }
     ~MenuTest() override { platform::Settings::ClearOverrides(); }
     SceneObject* At(const std::string& path) {
-        const auto slash = path.find('/', 1);
-        SceneObject* root = engine.scenes().GetActiveScene()->FindRoot(path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1));
-        SceneObject* o = root && slash != std::string::npos ? root->FindChild(path.substr(slash + 1)) : root;
+        SceneObject* o = ObjectAt(path);
         EXPECT_NE(o, nullptr) << path;
         return o;
     }
     template <class T> T* Get(const std::string& path) { return At(path)->GetComponent<T>(); }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame();
-    }
     void Key(bool down) {
         engine.input().QueueKey(platform::KeyCode::Escape, down);
         engine.Frame();
     }
     float Blur() { return Get<platform::MeshRenderer>("/Menu")->material()->GetFloat("_BlurAmount"); }
-    platform::Engine engine{platform::Engine::Options{kFrame}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
 };
 
 TEST_F(MenuTest, TheMenuButtonFollowsThePressRuleAndASecondTapCancelsTheClosing) {
