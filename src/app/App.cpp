@@ -12,6 +12,7 @@
 #include "app/AppModules.h"
 #include "app/Command.h"
 #include "platform/core/Engine.h"
+#include "platform/core/MemoryUse.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
@@ -96,6 +97,8 @@ void AddOptions(CLI::App& app, RunOptions& o) {
                 return {};
             },
             "FRAME:FILE"));
+    app.add_flag("--memory-report", o.memoryReport,
+                 "At the end, log the peak resident memory and what the big owners hold (after shutdown)");
     app.add_option("--language-server", o.languageServer, "Base address of the language server");
     app.add_option("--storage-url", o.storageUrl, "Base address of the remote file storage");
     app.add_option("--signed-url-endpoint", o.signedUrlEndpoint, "Address that signs storage addresses");
@@ -276,7 +279,10 @@ int Main(int argc, char** argv) {
         const int code = app.exit(e);
         return code == 0 ? 0 : 2;
     }
-    return Run(options);
+    const int status = Run(options);
+    // After the engine is gone: the parts still counted were not given back.
+    if (options.memoryReport) platform::Log::Info(platform::MemoryUse::Report());
+    return status;
 }
 
 }  // namespace kestrel

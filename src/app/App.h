@@ -24,6 +24,7 @@ struct RunOptions {
     std::vector<std::string> settings;  // KEY=VALUE overrides
     std::vector<std::string> screenshotAt;  // FRAME:FILE, PNGs of rendered frames
     int width = 0, height = 0;                // --size WxH: the screen (window) size; 0: the default
+    bool memoryReport = false;  // at the end, log peak memory and the big owners' bytes
     // Deployment addresses (settings languageServer, storageUrl, signedUrlEndpoint, metadataUrl,
     // streamingUrl); empty: not given on the command line.
     std::string languageServer, storageUrl, signedUrlEndpoint, metadataUrl, streamingUrl;

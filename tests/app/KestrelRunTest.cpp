@@ -240,6 +240,17 @@ TEST_F(KestrelRunTest, StartLoadsNoVideoOrPictureCodecLibraries) {
         EXPECT_EQ(libs.find(lib), std::string::npos) << lib;
 }
 
+TEST_F(KestrelRunTest, MemoryReportGivesThePeakAndTheOwnersAfterShutdown) {
+    Result r = Run("--headless --frames 2 --render none --memory-report");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto at = r.out.find("Memory: peak ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string line = r.out.substr(at, r.out.find('\n', at) - at);
+    EXPECT_EQ(line.find("Memory: peak 0.0 MB"), std::string::npos) << line;  // read from the process
+    EXPECT_NE(line.find(" now, heap in use "), std::string::npos) << line;
+    EXPECT_EQ(Run("--headless --frames 2 --render none").out.find("Memory: peak"), std::string::npos);
+}
+
 TEST_F(KestrelRunTest, ContentFolderOverrideAndMissingIndex) {
     fs::create_directories(tmp / "empty");
     Result r = Run("--headless --frames 1 --content " + (tmp / "empty").string());

@@ -1,6 +1,10 @@
 #pragma once
 // A sound in memory: interleaved float samples (-1..1) with their channel count and rate,
 // decoded from an Ogg Vorbis or WAV file, or made in code (generated sounds, the microphone).
+// A clip read from a file keeps the file's bytes and decodes its samples when first played;
+// decoded samples of clips not played lately are dropped again once all decoded sounds together
+// pass a budget (SetDecodedBudget), and decoded again when next played.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <span>
@@ -27,7 +31,17 @@ public:
     static std::shared_ptr<AudioClip> LoadFile(const std::filesystem::path& path);
 
     AudioClip(Key, std::string name, int channels, int frequency, std::vector<float> data);
+    // A clip of encoded bytes (already checked to decode to these sizes), samples decoded on use.
+    AudioClip(Key, std::string name, int channels, int frequency, int samples, std::shared_ptr<const std::string> encoded);
     ~AudioClip() override;
+
+    // Bytes that decoded samples of file clips may take together before those not played in the
+    // last two mixes are dropped (8 MB unless set). A clip being played is never dropped.
+    static void SetDecodedBudget(std::size_t bytes);
+    // The mixer calls this once per mix: "played lately" counts in mixes.
+    static void NextMix();
+    // Whether the samples are decoded now (file clips may hold only their bytes).
+    bool HasSamples() const { return !data_.empty() || !encoded_; }
 
     float length() const { return frequency_ > 0 ? static_cast<float>(samples_) / frequency_ : 0.f; }
     int samples() const { return samples_; }  // frames per channel
@@ -45,15 +59,24 @@ public:
     // values beyond one clip length are dropped.
     bool SetData(std::span<const float> data, int offsetSamples);
 
-    // All values, interleaved (the mixer reads them directly).
-    const std::vector<float>& data() const { return data_; }
-    std::vector<float>& mutableData() { return data_; }
+    // All values, interleaved (the mixer reads them directly); decodes them first when needed.
+    const std::vector<float>& data() const {
+        if (encoded_) Use();
+        return data_;
+    }
+    // Samples written here stay (the clip is no longer decoded from its bytes).
+    std::vector<float>& mutableData();
 
 private:
+    void Use() const;
+    void Decode() const;
+
     int channels_;
     int frequency_;
     int samples_;
-    std::vector<float> data_;
+    mutable std::vector<float> data_;
+    std::shared_ptr<const std::string> encoded_;  // file clips: the bytes the samples come from
+    mutable std::uint64_t lastMix_ = 0;
 };
 
 // Makes Resources::Load<AudioClip>("Audio/SFX/roar") find ".ogg" and ".wav" files (and scene

@@ -96,6 +96,7 @@ void AudioSystem::Unregister(AudioSource* source) { std::erase(sources_, source)
 
 void AudioSystem::Advance(double seconds) {
     seconds = std::clamp(seconds, 0.0, kMaxAdvanceSeconds);
+    AudioClip::NextMix();
     PumpMicrophones(seconds);
     framesDue_ += seconds * kSampleRate;
     const auto frames = static_cast<int>(std::floor(framesDue_ + 1e-6));

@@ -53,14 +53,11 @@ std::vector<EGLDisplay> CandidateDisplays() {
 
 HeadlessContext* HeadlessContext::Shared(std::string* error) {
     static std::once_flag once;
-    static HeadlessContext* shared = nullptr;
+    static std::unique_ptr<HeadlessContext> shared;
     static std::string failure;
-    std::call_once(once, [] {
-        // Kept for the process on purpose: see the header.
-        shared = Create(failure).release();
-    });
+    std::call_once(once, [] { shared = Create(failure); });
     if (!shared && error) *error = failure;
-    return shared;
+    return shared.get();
 }
 
 std::unique_ptr<HeadlessContext> HeadlessContext::Create(std::string& error) {
@@ -123,6 +120,19 @@ std::unique_ptr<HeadlessContext> HeadlessContext::Create(std::string& error) {
         return c;
     }
     return nullptr;
+}
+
+HeadlessContext::~HeadlessContext() {
+    // At exit: the driver's frames, textures and buffers go back with the context. The display
+    // stays (terminating it unloads the driver, whose own globals the leak check then misses).
+    auto display = static_cast<EGLDisplay>(display_);
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (surface_) eglDestroySurface(display, static_cast<EGLSurface>(surface_));
+    eglDestroyContext(display, static_cast<EGLContext>(context_));
+}
+
+void HeadlessContext::Present(unsigned, int, int) {
+    if (MakeCurrent()) glFlush();
 }
 
 bool HeadlessContext::MakeCurrent() {

@@ -10,13 +10,16 @@ namespace platform {
 
 class HeadlessContext final : public GlContext {
 public:
-    // The process's headless context, made on first use and kept for the process (EGL displays
-    // do not like being torn down and set up again). Null, with the reason in `error`, when no
-    // EGL device can be opened.
+    // The process's headless context, made on first use and kept until the process exits (EGL
+    // displays do not like being torn down and set up again). Null, with the reason in `error`,
+    // when no EGL device can be opened.
     static HeadlessContext* Shared(std::string* error = nullptr);
 
     bool MakeCurrent() override;
-    void Present(unsigned, int, int) override {}
+    ~HeadlessContext() override;
+    // Nothing is shown, but the frame's commands are handed to the driver: a software driver
+    // otherwise keeps collecting them, frame after frame.
+    void Present(unsigned, int, int) override;
     std::string Describe() const override { return description_; }
 
 private:

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include <opencv2/imgcodecs.hpp>  // IMREAD_ flags
+#include <opencv2/imgproc.hpp>
 
+#include "platform/core/MemoryUse.h"
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
 #include "platform/log/Log.h"
@@ -28,6 +30,23 @@ bool IsPictureFile(const fs::path& p) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp";
 }
+
+// A source whose pictures are counted in MemoryUse while it lives.
+class CountedSource final : public CameraSource {
+public:
+    CountedSource(std::unique_ptr<CameraSource> source, std::string part, std::int64_t bytes)
+        : source_(std::move(source)), part_(std::move(part)), bytes_(bytes) {
+        MemoryUse::Add(part_, bytes_);
+    }
+    ~CountedSource() override { MemoryUse::Add(part_, -bytes_); }
+    bool Read(CameraFrame& frame) override { return source_->Read(frame); }
+    std::string Describe() const override { return source_->Describe(); }
+
+private:
+    std::unique_ptr<CameraSource> source_;
+    std::string part_;
+    std::int64_t bytes_;
+};
 
 class PictureFolderSource final : public CameraSource {
 public:
@@ -119,19 +138,24 @@ std::unique_ptr<CameraSource> OpenSynthetic(const std::string& setting, const st
         }
         seed = std::uint32_t(v);
     }
-    std::vector<cv::Mat> cards = LoadPictures(options.cardsDir);
+    // A card is never drawn much larger than the frame, so the camera keeps each picture at the
+    // pyramid level that still covers the frame's shorter side, not at print resolution.
+    std::vector<cv::Mat> cards = LoadPictures(options.cardsDir, std::min(options.width, options.height));
     if (cards.empty()) {
         Log::Error("Synthetic camera has no card pictures in " + options.cardsDir.string());
         return nullptr;
     }
     std::vector<cv::Mat> backgrounds = LoadPictures(options.backgroundsDir);
+    std::int64_t bytes = 0;
+    for (const auto* set : {&cards, &backgrounds})
+        for (const cv::Mat& m : *set) bytes += std::int64_t(m.total() * m.elemSize()) * 4 / 3;  // with the pyramid
     SyntheticScenario scenario = SyntheticScenario::Random(seed, int(cards.size()), 9000, {options.width, options.height});
     scenario.fieldOfViewDeg = options.fieldOfViewDeg;
     scenario.framesPerSecond = options.framesPerSecond;
     scenario.loop = true;
     auto camera = std::make_unique<SyntheticCamera>(std::move(cards), std::move(backgrounds), scenario);
     camera->SetDescription(setting);
-    return camera;
+    return std::make_unique<CountedSource>(std::move(camera), "synthetic camera pictures", bytes);
 }
 
 }  // namespace
@@ -147,7 +171,7 @@ CameraIntrinsics CameraIntrinsics::FromFieldOfView(int width, int height, double
     return k;
 }
 
-std::vector<cv::Mat> LoadPictures(const std::filesystem::path& dir) {
+std::vector<cv::Mat> LoadPictures(const std::filesystem::path& dir, int minSide) {
     std::vector<cv::Mat> pictures;
     std::error_code ec;
     if (dir.empty() || !fs::is_directory(dir, ec)) return pictures;
@@ -157,7 +181,14 @@ std::vector<cv::Mat> LoadPictures(const std::filesystem::path& dir) {
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
         cv::Mat img = ReadPicture(f, cv::IMREAD_COLOR);
-        if (!img.empty()) pictures.push_back(img);
+        if (img.empty()) continue;
+        // Halved as a picture pyramid halves, while the half still covers `minSide`.
+        while (minSide > 0 && img.cols * img.rows > 1 && std::max((img.cols + 1) / 2, (img.rows + 1) / 2) >= minSide) {
+            cv::Mat half;
+            cv::resize(img, half, cv::Size((img.cols + 1) / 2, (img.rows + 1) / 2), 0, 0, cv::INTER_AREA);
+            img = half;
+        }
+        pictures.push_back(img);
     }
     return pictures;
 }

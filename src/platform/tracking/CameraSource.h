@@ -47,8 +47,10 @@ struct CameraOptions {
     std::filesystem::path backgroundsDir; // synthetic camera: desk pictures (procedural when empty)
 };
 
-// Every PNG, JPEG or BMP picture of a folder, in name order (8-bit BGR); unreadable ones skipped.
-std::vector<cv::Mat> LoadPictures(const std::filesystem::path& dir);
+// Every PNG or JPEG picture of a folder, in name order (8-bit BGR); unreadable ones skipped.
+// With `minSide`, each is halved (area average) for as long as its half's longer side is still
+// at least `minSide` pixels.
+std::vector<cv::Mat> LoadPictures(const std::filesystem::path& dir, int minSide = 0);
 
 // Opens a source from its setting: "webcam:N", "file:PATH", "images:DIR", "synthetic[:SEED]" or
 // "none". Returns null for "none" (silently) and when the source cannot be opened (one error line).

@@ -9,6 +9,7 @@
 #include <opencv2/imgcodecs.hpp>  // IMREAD_ flags
 
 #include "platform/core/JsonInput.h"
+#include "platform/core/MemoryUse.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
@@ -40,7 +41,10 @@ TrackingOptions TrackingOptions::FromSettings() {
 
 TrackingService::TrackingService(TrackingOptions options) : options_(std::move(options)), tracker_(options_.tracker) {}
 
-TrackingService::~TrackingService() { StopWorker(); }
+TrackingService::~TrackingService() {
+    StopWorker();
+    MemoryUse::Add("tracker card pictures", -countedBytes_);
+}
 
 fs::path TrackingService::DefaultCacheDir() { return Folders::PersistentDataPath() / "tracking"; }
 
@@ -141,6 +145,8 @@ bool TrackingService::Start() {
     pending_.clear();
     for (std::size_t i = 0; i < targets_.size() && i < db->Targets().size(); ++i) targets_[i].plain = db->Targets()[i].plain;
     database_ = db;
+    for (const auto& t : db->Targets()) countedBytes_ += std::int64_t(t.picture.total() * t.picture.elemSize());
+    MemoryUse::Add("tracker card pictures", countedBytes_);
     tracker_.SetDatabase(database_);
     started_ = true;
     return true;

@@ -113,6 +113,7 @@ private:
     std::shared_ptr<ReferenceDatabase> database_;
     Tracker tracker_;
     bool started_ = false;
+    std::int64_t countedBytes_ = 0;  // card pictures the database keeps, in MemoryUse
     std::string camera_;          // the camera in use, for the lens memory
     double rememberedFocal_ = 0;  // the focal length last stored for it
     bool lensUnwritable_ = false; // stop trying after a failed write

@@ -325,3 +325,97 @@ TEST_F(AudioClipResources, BytesFromABundleDecodeThroughTheSameLoader) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 16-bit mono WAV of `frames` frames at 44.1 kHz: a ramp that tells every frame apart.
+std::string RampWav(int frames, int seed) {
+    auto u32 = [](std::string& s, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [](std::string& s, std::uint16_t v) {
+        s += char(v & 0xff);
+        s += char(v >> 8);
+    };
+    std::string w = "RIFF";
+    u32(w, 36 + std::uint32_t(frames) * 2);
+    w += "WAVEfmt ";
+    u32(w, 16);
+    u16(w, 1);
+    u16(w, 1);
+    u32(w, 44100);
+    u32(w, 44100 * 2);
+    u16(w, 2);
+    u16(w, 16);
+    w += "data";
+    u32(w, std::uint32_t(frames) * 2);
+    for (int i = 0; i < frames; ++i) u16(w, std::uint16_t(((i * 7 + seed * 1000) % 60000) - 30000));
+    return w;
+}
+
+// Long clips start as bytes, decode when read and go back to bytes once the budget needs room.
+class AudioClipOnDemand : public ::testing::Test {
+protected:
+    void SetUp() override { AudioClip::SetDecodedBudget(1u << 20); }
+    void TearDown() override { AudioClip::SetDecodedBudget(8u << 20); }
+    static constexpr int kFrames = 100000;  // 400 KB of floats each
+};
+
+TEST_F(AudioClipOnDemand, SamplesAreDecodedOnFirstUseAndEqualAWholeDecode) {
+    const std::string bytes = RampWav(kFrames, 1);
+    DecodedAudio whole;
+    std::string error;
+    ASSERT_TRUE(DecodeAudio(bytes, whole, error)) << error;
+    auto clip = AudioClip::Decode(bytes, "ramp.wav");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->samples(), kFrames);
+    EXPECT_FALSE(clip->HasSamples());
+    EXPECT_EQ(clip->data(), whole.samples);
+    EXPECT_TRUE(clip->HasSamples());
+    // Short sounds stay decoded from the start.
+    auto shortClip = AudioClip::Decode(RampWav(1000, 2), "tap.wav");
+    ASSERT_TRUE(shortClip);
+    EXPECT_TRUE(shortClip->HasSamples());
+}
+
+TEST_F(AudioClipOnDemand, OnlyClipsNotPlayedLatelyMakeRoomAndTheyDecodeAgainTheSame) {
+    std::vector<std::shared_ptr<AudioClip>> clips;
+    for (int i = 0; i < 4; ++i) clips.push_back(AudioClip::Decode(RampWav(kFrames, i), "ramp" + std::to_string(i) + ".wav"));
+    const std::vector<float> first = clips[0]->data();
+    clips[1]->data();
+    AudioClip::NextMix();
+    AudioClip::NextMix();
+    // Two mixes later 0 and 1 are not being played. A third clip passes the 1 MB budget: the
+    // oldest one not played lately goes, and only as many as needed.
+    clips[2]->data();
+    EXPECT_FALSE(clips[0]->HasSamples());
+    EXPECT_TRUE(clips[1]->HasSamples());
+    clips[3]->data();
+    EXPECT_FALSE(clips[1]->HasSamples());
+    EXPECT_TRUE(clips[2]->HasSamples());
+    EXPECT_TRUE(clips[3]->HasSamples());
+    EXPECT_EQ(clips[0]->data(), first);
+    // Read in this mix, every clip stays even over the budget.
+    for (auto& c : clips) c->data();
+    for (auto& c : clips) EXPECT_TRUE(c->HasSamples());
+}
+
+TEST_F(AudioClipOnDemand, WrittenSamplesAreNeverDropped) {
+    auto clip = AudioClip::Decode(RampWav(kFrames, 5), "written.wav");
+    ASSERT_TRUE(clip);
+    const std::vector<float> ones(10, 1.f);
+    ASSERT_TRUE(clip->SetData(ones, 0));
+    AudioClip::NextMix();
+    AudioClip::NextMix();
+    std::vector<std::shared_ptr<AudioClip>> others;
+    for (int i = 0; i < 4; ++i) {
+        others.push_back(AudioClip::Decode(RampWav(kFrames, 10 + i), "other.wav"));
+        others.back()->data();
+    }
+    ASSERT_TRUE(clip->HasSamples());
+    std::vector<float> back(10);
+    ASSERT_TRUE(clip->GetData(back, 0));
+    EXPECT_EQ(back, ones);
+}
+
+}  // namespace

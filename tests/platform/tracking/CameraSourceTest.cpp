@@ -88,6 +88,23 @@ TEST(CameraSource, PictureFolderPlaysInNameOrderAndSkipsBadPictures) {
     EXPECT_FALSE(camera->Read(frame));
 }
 
+TEST(CameraSource, PicturesAreHalvedOnlyWhileTheHalfStillCoversTheSideAsked) {
+    TempDir dir;
+    cv::Mat picture(140, 200, CV_8UC3);
+    cv::randu(picture, 0, 255);
+    cv::imwrite((dir.Path() / "card.png").string(), picture);
+    const std::vector<std::pair<int, cv::Size>> cases = {
+        {0, {200, 140}}, {101, {200, 140}}, {100, {100, 70}}, {30, {50, 35}}, {1, {1, 1}}};
+    for (const auto& [minSide, size] : cases) {
+        SCOPED_TRACE(minSide);
+        const auto pictures = LoadPictures(dir.Path(), minSide);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures[0].size(), size);
+    }
+    // Unhalved, the picture is the file's, pixel for pixel (BGR order kept).
+    EXPECT_EQ(cv::norm(LoadPictures(dir.Path())[0], picture, cv::NORM_INF), 0.0);
+}
+
 TEST(CameraSource, VideoFilePlaysItsFramesWithTheirTimes) {
     TempDir dir;
     const fs::path file = dir.Path() / "cards.avi";
