@@ -277,9 +277,11 @@ def libs_scene(dinos):
     globe = obj("Globe", [comp("MeshFilter", primitive="Sphere"), comp("MeshRenderer", materials=["res:Library/globe"]),
                           comp("gloLookAt", pointRoot="/Globe/Points")],
                 [obj("Points", None, markers, transform=tr())], transform=tr((100, 0, 0), (0, 180, 0), (1, 1, 1)))
+    # Far enough that the globe fits the corner's width too when the screen is 4:3 (the corner is
+    # then taller than wide and the field of view is vertical).
     globe_cam = obj("GlobeCamera", [comp("Camera", clearFlags=3, fieldOfView=20, depth=1,
-                                         rect=[0.01, 0.02, 0.15, 0.26])],
-                    transform=tr((100, 0, -3.2)))
+                                         rect=[0.01, 0.02, 0.16, 0.28])],
+                    transform=tr((100, 0, -3.9)))
 
     # The entries: one per dinosaur, named by its key.
     entries = []
