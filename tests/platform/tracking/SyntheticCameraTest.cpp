@@ -389,7 +389,9 @@ TEST(SyntheticCamera, ConditionFamiliesAreSeededAndInRange) {
                 ASSERT_TRUE(b.Read(fb));
                 ASSERT_EQ(fa.image.size(), cv::Size(640, 480));
                 EXPECT_EQ(cv::norm(fa.image, fb.image, cv::NORM_INF), 0.0) << "frame " << fa.index;
-                if (fa.index == 0) EXPECT_GT(cv::norm(fa.image, fo.image, cv::NORM_L1), 0.0) << "another seed";
+                if (fa.index == 0) {
+                    EXPECT_GT(cv::norm(fa.image, fo.image, cv::NORM_L1), 0.0) << "another seed";
+                }
                 const SyntheticTruth& t = a.Truth()[0];
                 ASSERT_TRUE(t.inScene);
                 for (const auto& c : t.corners) {
