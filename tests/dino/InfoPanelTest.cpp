@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineModules.h"
 #include "content/AudioHashTable.h"
 #include "content/LocalDataManager.h"
 #include "content/VOPack.h"
@@ -17,13 +16,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/folders/Folders.h"
 #include "platform/graphics/MeshRenderer.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "rtl/RTL.h"
+#include "support/SceneFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -32,27 +31,8 @@ using platform::SceneObject;
 using platform::Vector3;
 using TesselKit::Tesselang::LanguagesData;
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-infopanel-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        platform::FolderOptions options;
-        options.contentDir = root / "content";
-        options.dataDir = root / "data";
-        platform::Folders::Configure(options);
-        Prefs::Open(root / "prefs.sqlite");
-    }
-    void TearDown() override {
-        Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
-    fs::path root;
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] ::testing::Environment* const kRun =
+    kestrel_test::RunFolders::Register(kestrel_test::RunFolderOptions("dino-library"));
 
 std::string Item(const std::string& name, const std::vector<std::pair<std::string, std::string>>& kv) {
     nlohmann::json items = nlohmann::json::array();
@@ -70,9 +50,9 @@ const std::vector<std::pair<std::string, std::string>> kEnglish = {
     {"name", "Triceratops"}, {"dietary", "Herbivore"}, {"subclass", "Ceratopsian"}, {"desc", "It had three horns."}};
 
 // One viewer: an entry "triceratops", its model off the stand, the labels and the sound sources.
-class InfoPanelTest : public ::testing::Test {
+class InfoPanelTest : public kestrel_test::SceneFixture {
 protected:
-    InfoPanelTest() {
+    InfoPanelTest() : SceneFixture(1.f / 60.f) {
         Prefs::DeleteAll();
         LocalDataManager::ResetClassState();
         mainLangLib::currTitleSet = nullptr;
@@ -152,13 +132,6 @@ protected:
         entry->gameObject().SetActive(true);
         Frames(1);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame();
-    }
-
-    platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
-    kestrel_test::Modules modules{engine};
-    platform::ScopedLogCapture log;
     bDino* entry = nullptr;
     mainVDesc* controls = nullptr;
     SceneObject* model = nullptr;

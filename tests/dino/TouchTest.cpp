@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "EngineModules.h"
 #include "dino/ObjSclPanCtrlr.h"
 #include "dino/RotationControl.h"
 #include "dino/Rottttt.h"
@@ -18,7 +17,6 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
-#include "platform/folders/Folders.h"
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/Screen.h"
 #include "platform/input/Input.h"
@@ -26,6 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/SceneFixture.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -34,43 +33,24 @@ using platform::TouchPhase;
 using platform::Vector2;
 using platform::Vector3;
 
-fs::path& Root() {
-    static fs::path root;
-    return root;
+// The scenes the manipulation checks by name, empty.
+void WriteScenes() {
+    const fs::path scenes = kestrel_test::RunFolders::Content() / "scenes";
+    fs::create_directories(scenes);
+    auto write = [](const fs::path& p, const std::string& s) { std::ofstream(p) << s; };
+    write(scenes / "index.json", R"({"scenes": ["dino_libs", "dino_ARVR_EasyAR", "other"]})");
+    for (const char* s : {"dino_libs", "dino_ARVR_EasyAR", "other"}) write(scenes / (std::string(s) + ".json"), R"({"objects": []})");
 }
 
-class Environment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-touch-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        Root() = pattern;
-        fs::create_directories(Root() / "content" / "scenes");
-        auto write = [](const fs::path& p, const std::string& s) { std::ofstream(p) << s; };
-        write(Root() / "content/scenes/index.json", R"({"scenes": ["dino_libs", "dino_ARVR_EasyAR", "other"]})");
-        for (const char* s : {"dino_libs", "dino_ARVR_EasyAR", "other"}) write(Root() / "content/scenes" / (std::string(s) + ".json"), R"({"objects": []})");
-        platform::FolderOptions options;
-        options.contentDir = Root() / "content";
-        options.dataDir = Root() / "data";
-        platform::Folders::Configure(options);
-        platform::Prefs::Open(Root() / "prefs.sqlite");
-    }
-    void TearDown() override {
-        platform::Prefs::Close();
-        std::error_code ec;
-        fs::remove_all(Root(), ec);
-    }
-};
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] ::testing::Environment* const kRun =
+    kestrel_test::RunFolders::Register(kestrel_test::RunFolderOptions("dino-library").Prepare(WriteScenes));
 
 // 1280 x 720; in the library, touches count above y 144 and left of x 928.
-class TouchTest : public ::testing::Test {
+class TouchTest : public kestrel_test::SceneFixture {
 protected:
-    explicit TouchTest(const char* scene = "dino_libs") {
-        platform::Screen::Reset();
+    explicit TouchTest(const char* scene = "dino_libs") : SceneFixture(1.f / 60.f) {
         btn_drive::onDrive = false;
-        EXPECT_TRUE(engine.scenes().LoadIndex((Root() / "content/scenes").string()));
+        LoadIndex();
         engine.scenes().LoadScene(scene);
         engine.Frame();
         auto* cam = SceneObject::Create("Main Camera");
@@ -103,8 +83,6 @@ protected:
     float Scale() { return dino->transform().localScale().x; }
     void SetScale(float s) { dino->transform().SetLocalScale(Vector3(s, s, s)); }
 
-    platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
-    kestrel_test::Modules modules{engine};
     SceneObject* dino = nullptr;
     Rottttt* rot = nullptr;
 };

@@ -73,8 +73,26 @@ struct RunFolderOptions {
 
 class RunFolders : public ::testing::Environment {
 public:
+    // One tree per executable: a second registration (another file of the same executable) adds
+    // what it asks for to the first one's.
     static ::testing::Environment* Register(RunFolderOptions options) {
-        return ::testing::AddGlobalTestEnvironment(new RunFolders(std::move(options)));
+        RunFolders*& first = State().registered;
+        if (!first) {
+            first = new RunFolders(std::move(options));
+            return ::testing::AddGlobalTestEnvironment(first);
+        }
+        RunFolderOptions& o = first->options_;
+        o.copyFixtures = o.copyFixtures || options.copyFixtures;
+        o.preferences = o.preferences || options.preferences;
+        o.appTemplates.insert(o.appTemplates.end(), options.appTemplates.begin(), options.appTemplates.end());
+        if (options.contentDir && !o.contentDir) o.contentDir = options.contentDir;
+        if (options.prepare) {
+            o.prepare = [before = std::move(o.prepare), more = std::move(options.prepare)] {
+                if (before) before();
+                more();
+            };
+        }
+        return first;
     }
     static std::filesystem::path Root() { return State().root; }
     // The folder the run's content is in (a copy of the fixtures, or the given content folder).
@@ -117,6 +135,7 @@ private:
     struct Paths {
         std::filesystem::path root;
         std::optional<std::filesystem::path> contentDir;
+        RunFolders* registered = nullptr;
     };
     static Paths& State() {
         static Paths paths;
