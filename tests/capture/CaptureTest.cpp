@@ -19,35 +19,20 @@
 #include "platform/graphics/Texture.h"
 #include "platform/input/Input.h"
 #include "platform/script/ScriptRunner.h"
+#include "support/Wav.h"
 
 namespace capture_test {
 namespace fs = std::filesystem;
 namespace {
 
 void WriteWavTone(const fs::path& file, double seconds, int rate) {
-    const int n = static_cast<int>(seconds * rate);
-    std::ofstream out(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + n * 2);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<std::uint32_t>(rate));
-    u32(static_cast<std::uint32_t>(rate * 2));
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(static_cast<std::uint32_t>(n * 2));
     // A growl: a low tone swept up and down with a rough edge.
-    for (int i = 0; i < n; ++i) {
+    kestrel_test::WriteMonoWav(file, rate, static_cast<int>(seconds * rate), [rate](int i) {
         const double t = static_cast<double>(i) / rate;
         const double f = 110 + 60 * std::sin(2 * 3.14159265 * 1.5 * t);
         const double v = 0.5 * std::sin(2 * 3.14159265 * f * t) + 0.15 * std::sin(2 * 3.14159265 * 3 * f * t);
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(v * 32767)));
-    }
+        return static_cast<std::int16_t>(v * 32767);
+    });
 }
 
 [[maybe_unused]] ::testing::Environment* const kRun = kestrel_test::RunFolders::Register(

@@ -21,6 +21,7 @@
 #include "platform/math/Random.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
+#include "support/Wav.h"
 
 namespace dino_test {
 namespace fs = std::filesystem;
@@ -28,24 +29,9 @@ namespace {
 
 // A mono 16-bit tone at 8 kHz: the sound clips of the fixture dinosaurs, of known lengths.
 void WriteTone(const fs::path& path, double seconds) {
-    const std::uint32_t rate = 8000, count = static_cast<std::uint32_t>(seconds * rate), bytes = count * 2;
-    std::ofstream out(path, std::ios::binary);
-    const auto u32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + bytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(bytes);
-    for (std::uint32_t i = 0; i < count; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.2))));
+    const int rate = 8000;
+    kestrel_test::WriteMonoWav(path, rate, static_cast<int>(seconds * rate),
+                               [](int i) { return static_cast<std::int16_t>(8000 * std::sin(i * 0.2)); });
 }
 
 // The app's own dinosaur templates and what they name, beside the fixture content.

@@ -17,6 +17,7 @@
 #include "ui/AudioController.h"
 #include "ui/AudioData.h"
 #include "ui/btn_sound.h"
+#include "support/Wav.h"
 
 using namespace TesselKit;
 using Type = TesselKit::Enum::AudioType;
@@ -26,15 +27,10 @@ namespace {
 
 // A mono 16-bit WAV of `seconds` at a constant level.
 void WriteWav(const fs::path& file, float level, float seconds) {
-    const int rate = 48000, n = static_cast<int>(rate * seconds);
-    auto u32 = [](std::ofstream& o, std::uint32_t v) { o.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](std::ofstream& o, std::uint16_t v) { o.write(reinterpret_cast<const char*>(&v), 2); };
+    const int rate = 48000;
     fs::create_directories(file.parent_path());
-    std::ofstream o(file, std::ios::binary);
-    o.write("RIFF", 4), u32(o, 36 + n * 2), o.write("WAVEfmt ", 8), u32(o, 16), u16(o, 1), u16(o, 1);
-    u32(o, rate), u32(o, rate * 2), u16(o, 2), u16(o, 16), o.write("data", 4), u32(o, n * 2);
-    const auto sample = static_cast<std::int16_t>(std::lround(level * 32767));
-    for (int i = 0; i < n; ++i) o.write(reinterpret_cast<const char*>(&sample), 2);
+    const auto value = static_cast<std::int16_t>(std::lround(level * 32767));
+    kestrel_test::WriteMonoWav(file, rate, static_cast<int>(rate * seconds), [value](int) { return value; });
 }
 
 const char* kAudioList = R"(<?xml version="1.0" encoding="utf-8"?>

@@ -20,6 +20,7 @@
 #include "platform/render/RenderFixture.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/ui/Image.h"
+#include "support/Wav.h"
 
 namespace {
 
@@ -169,26 +170,8 @@ TEST_F(RecorderInputsTest, AMutedSourceIsRecordedButNotHeard) {
 TEST_F(RecorderInputsTest, TheMicrophoneStepPlaysAFileAsTheMicrophone) {
     fs::create_directories(folder);
     const fs::path wav = folder / "voice.wav";
-    {
-        // 16-bit mono PCM, 8 kHz: a ramp the microphone must return.
-        const int n = 800;
-        std::ofstream out(wav, std::ios::binary);
-        auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4);
-        u32(36 + n * 2);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(8000);
-        u32(16000);
-        u16(2);
-        u16(16);
-        out.write("data", 4);
-        u32(n * 2);
-        for (int i = 0; i < n; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(i * 40)));
-    }
+    // 16-bit mono PCM, 8 kHz: a ramp the microphone must return.
+    kestrel_test::WriteMonoWav(wav, 8000, 800, [](int i) { return static_cast<std::int16_t>(i * 40); });
     ScriptRunner runner(engine);
     runner.Load(nlohmann::json::array({{{"microphone", wav.string()}}}));
     runner.BeforeFrame();
