@@ -10,6 +10,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/folders/FileUtil.h"
 #include "platform/folders/Folders.h"
+#include "platform/folders/TestFolders.h"
 #include "platform/log/Log.h"
 #include "platform/video/VideoPlayer.h"
 
@@ -24,13 +25,11 @@ const fs::path kDemo = fs::path(KESTREL_SOURCE_CONTENT_DIR) / "Resources/!Tessel
 class VideoPlayerTest : public ::testing::Test {
 protected:
     VideoPlayerTest() {
-        std::string pattern = (fs::temp_directory_path() / "kestrel-video-XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        // The streamed-video cache goes under the test's folder: the variable is read by Configure.
+        env.Set("XDG_CACHE_HOME", (dir / "cache").string());
         FolderOptions options;
         options.dataDir = dir / "data";
         Folders::Configure(options);
-        ::setenv("XDG_CACHE_HOME", (dir / "cache").c_str(), 1);
         SceneObject* o = SceneObject::Create("Video");
         o->SetActive(false);
         audio = o->AddComponent<AudioSource>();
@@ -43,10 +42,6 @@ protected:
         player->errorReceived.AddListener([this](VideoPlayer*, std::string why) { errors.push_back(why); });
         o->SetActive(true);
     }
-    ~VideoPlayerTest() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
     void RunSeconds(float s) { engine.RunFrames(static_cast<int>(s * 8 + 0.5f)); }
     fs::path Write(const std::string& name, const std::string& bytes) {
         std::ofstream(dir / name, std::ios::binary) << bytes;
@@ -55,7 +50,8 @@ protected:
 
     Engine engine{Engine::Options{0.125f}};
     ScopedLogCapture log;
-    fs::path dir;
+    platform::testing::TempDir dir;
+    platform::testing::ScopedEnv env;
     AudioSource* audio = nullptr;
     VideoPlayer* player = nullptr;
     int ends = 0;
