@@ -5,6 +5,7 @@
 // the scripted cards stand in the view); every frame is read back, so llvmpipe has finished it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "app/AppModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/CameraBackground.h"
 #include "platform/folders/Folders.h"
 #include "platform/folders/Settings.h"
 #include "platform/render/RenderSystem.h"
@@ -37,8 +40,8 @@ const char* const kCards[] = {"tyrannosaurus", "triceratops", "stegosaurus", "ve
 // Cards facing the camera in a grid over the view (screen corners, origin bottom-left).
 nlohmann::json CardsInView(int count) {
     nlohmann::json steps = nlohmann::json::array();
-    const int cols = int(std::ceil(std::sqrt(double(count))));
-    const int rows = (count + cols - 1) / cols;
+    const int cols = std::max(1, int(std::ceil(std::sqrt(double(count)))));
+    const int rows = std::max(1, (count + cols - 1) / cols);
     const float cellW = 1280.f / cols, cellH = 720.f / rows, w = std::min(cellW, cellH) * 0.45f, h = w * 1.4f;
     for (int i = 0; i < count; ++i) {
         const float cx = cellW * (float(i % cols) + 0.5f), cy = cellH * (float(i / cols) + 0.5f);
@@ -100,12 +103,21 @@ void BM_ClearAndReadBackEmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAndReadBackEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void RunAr(benchmark::State& state, int cards) {
+enum Without { kNothing = 0, kInterface = 1, kCameraPicture = 2 };
+
+void RunAr(benchmark::State& state, int cards, int without = kNothing) {
     ArStage stage(cards);
     if (!stage.renderer) {
         state.SkipWithError("no EGL device or no scene index");
         return;
     }
+    // The parts left out, to see where the time goes.
+    if (without & kInterface)
+        if (platform::SceneObject* canvas = platform::SceneObject::Find("/Canvas")) canvas->SetActive(false);
+    if (without & kCameraPicture)
+        if (platform::SceneObject* cam = platform::SceneObject::Find("/ARCamera"))
+            if (auto* bg = cam->GetComponent<platform::CameraBackground>()) bg->SetEnabled(false);
+    stage.Frame();
     for (auto _ : state) stage.Frame();
     const platform::RenderStats& s = stage.renderer->stats();
     state.counters["triangles"] = static_cast<double>(s.triangles);
@@ -117,6 +129,12 @@ void BM_ArSceneFourDinosaurs(benchmark::State& state) { RunAr(state, 4); }
 BENCHMARK(BM_ArSceneFourDinosaurs)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ArSceneTwentyDinosaurs(benchmark::State& state) { RunAr(state, 20); }
 BENCHMARK(BM_ArSceneTwentyDinosaurs)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ArSceneFourDinosaursWithoutInterface(benchmark::State& state) { RunAr(state, 4, kInterface); }
+BENCHMARK(BM_ArSceneFourDinosaursWithoutInterface)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ArSceneFourDinosaursWithoutCameraPicture(benchmark::State& state) { RunAr(state, 4, kCameraPicture); }
+BENCHMARK(BM_ArSceneFourDinosaursWithoutCameraPicture)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_ArSceneNoDinosaurs(benchmark::State& state) { RunAr(state, 0); }
+BENCHMARK(BM_ArSceneNoDinosaurs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
