@@ -100,8 +100,38 @@ void LoadContext::DeferReference(std::string text, std::function<void(Object*)> 
     pending.push_back(PendingRef{std::move(text), objectPath, Where(), std::move(assign), std::move(accepts), wantsObject});
 }
 
+namespace {
+
+// The start of a value as compact JSON, written only as far as it is shown: a value nested
+// deeper than the stack allows is cut, not walked whole.
+void Preview(const nlohmann::json& j, std::string& out, int depth) {
+    constexpr std::size_t kEnough = 61;
+    if (out.size() >= kEnough) return;
+    if (!j.is_structured()) {
+        out += j.dump();
+        return;
+    }
+    const bool array = j.is_array();
+    out += array ? '[' : '{';
+    if (depth >= 16) {
+        out += "...";
+    } else {
+        bool first = true;
+        for (auto it = j.begin(); it != j.end() && out.size() < kEnough; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (!array) out += nlohmann::json(it.key()).dump() + ':';
+            Preview(it.value(), out, depth + 1);
+        }
+    }
+    out += array ? ']' : '}';
+}
+
+}  // namespace
+
 void ThrowFieldError(const std::string& expected, const nlohmann::json& got) {
-    std::string text = got.dump();
+    std::string text;
+    Preview(got, text, 0);
     if (text.size() > 60) text = text.substr(0, 57) + "...";
     throw FieldError("expected " + expected + ", got " + text);
 }

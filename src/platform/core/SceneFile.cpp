@@ -23,6 +23,11 @@ namespace {
 constexpr std::size_t kMaxSceneFileBytes = 64u << 20;
 // Deep enough for any real hierarchy; the builder recurses per level.
 constexpr int kMaxSceneFileDepth = 256;
+// Objects inside objects, templates counted in: the bound of the builder's recursion whatever
+// the JSON came from (a template that holds itself would otherwise never end).
+constexpr int kMaxObjectDepth = 256;
+// Levels being built on this thread, across the templates a build opens.
+thread_local int buildDepth = 0;
 
 using json = nlohmann::json;
 
@@ -164,6 +169,12 @@ void ApplyOverrides(SceneObject& o, const json& overrides, LoadContext& ctx) {
 }
 
 std::unique_ptr<SceneObject> BuildTree(const json& j, LoadContext& ctx, const std::string& parentPath) {
+    struct Level {
+        Level() { ++buildDepth; }
+        ~Level() { --buildDepth; }
+    } level;
+    if (buildDepth > kMaxObjectDepth)
+        Fail(ctx, "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep (a template inside itself?)");
     const std::string savedPath = ctx.objectPath;
     if (!j.is_object()) Fail(ctx, "an object entry must be a JSON object");
     static const std::set<std::string> kKeys = {"name", "tag", "layer", "active", "transform", "components",

@@ -208,4 +208,41 @@ TEST_F(SceneFileTest, BadFilesAreRejectedWholeWithWhereAndWhat) {
     }
 }
 
+// However the JSON was made, objects nested without end (a tree far deeper than any file may be,
+// a template that holds itself) are refused with an error, never built until the stack runs out.
+TEST_F(SceneFileTest, ObjectsNestedWithoutEndAreRefused) {
+    json deep = json::parse(R"({"name": "Leaf"})");
+    for (int i = 0; i < 3000; ++i) {
+        json parent = {{"name", "N"}, {"children", json::array()}};
+        parent["children"].push_back(std::move(deep));
+        deep = std::move(parent);
+    }
+    const std::vector<std::pair<const char*, json>> cases = {
+        {"a tree 3,000 levels deep", json{{"objects", json::array({std::move(deep)})}}},
+        {"a template inside itself", json::parse(R"({"objects": [{"template": "res:Prefab/Loop"}]})")},
+    };
+    for (const auto& [what, scene] : cases) {
+        SCOPED_TRACE(what);
+        try {
+            engine.scenes().LoadFromJson("deep", scene, LoadSceneMode::Single, "deep.json");
+            ADD_FAILURE() << "loaded objects nested without end";
+        } catch (const SceneFileError& e) {
+            EXPECT_NE(std::string(e.what()).find("objects nested more than 256 levels deep"), std::string::npos);
+        }
+        EXPECT_EQ(SceneObject::Find("N"), nullptr);
+        EXPECT_EQ(SceneObject::Find("Loop"), nullptr);
+    }
+
+    // A field value nested 200,000 levels deep: the error shows its start.
+    const json deepValue = json::parse(R"({"objects": [{"name": "A", "transform": {"position": )" + std::string(200000, '[') +
+                                       std::string(200000, ']') + "}}]}");
+    try {
+        engine.scenes().LoadFromJson("deep", deepValue, LoadSceneMode::Single, "deep.json");
+        ADD_FAILURE() << "loaded a position that is no position";
+    } catch (const SceneFileError& e) {
+        EXPECT_EQ(e.field, "transform.position");
+        EXPECT_EQ(e.problem.rfind("expected [x, y, z], got [[[[", 0), 0u) << e.problem;
+    }
+}
+
 }  // namespace
