@@ -176,7 +176,9 @@ std::string PrefsStore::OpenConnection(const fs::path& path, bool& fileIsBad) {
         verdict = text ? reinterpret_cast<const char*>(text) : "";
     }
     sqlite3_finalize(check);
-    if (rc != SQLITE_ROW) return fail(false);
+    // A plain error here is the file itself (a file format this SQLite cannot read, say); other
+    // codes (busy, I/O) leave it where it is.
+    if (rc != SQLITE_ROW) return fail((rc & 0xff) == SQLITE_ERROR);
     if (verdict != "ok") {
         CloseConnection();
         fileIsBad = true;

@@ -185,6 +185,11 @@ TEST(PrefsBadFile, IsSetAsideWithOneErrorAndAFreshStoreIsUsed) {
              sqlite3_close(db);
          }},
         {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+        {"a schema format this SQLite cannot read",
+         [](const fs::path& p) {
+             MakeStoreWithKeys(p, 5);
+             Overwrite(p, 44, std::string("\0\0\0\x09", 4));  // the schema format number, 1 to 4
+         }},
         {"one key twice, rows out of order",
          [](const fs::path& p) {
              MakeStoreWithKeys(p, 50);
