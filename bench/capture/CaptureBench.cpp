@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ar/ArSession.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -39,6 +40,7 @@
 #include "platform/graphics/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/ui/UiSystem.h"
 
 namespace fs = std::filesystem;
 using namespace platform;
@@ -148,6 +150,8 @@ enum class Recording { None, Window, FixedStep };
 // sound playing, recorded through the camera and sound inputs.
 LoopResult PacedRecording(int seconds, const fs::path& dir, Recording mode) {
     Engine engine(Engine::Options{1.f / kFps, false});
+    platform::UiSystem::Install(engine);
+    platform::ArSession::Install(engine);
     Screen::SetResolution(kW, kH);
     std::string error;
     if (!RenderSystem::InstallHeadless(engine, &error)) {

@@ -7,9 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ar/ArSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Routine.h"
 #include "platform/core/SceneObject.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 
@@ -32,6 +34,9 @@ struct World {
     std::vector<Empty*> components;
     int ticks = 0;
     World() {
+        // The modules every app run has, so that the frame is the app's.
+        platform::UiSystem::Install(engine);
+        platform::ArSession::Install(engine);
         // 100 objects with 100 components each: a flat but realistic hierarchy.
         for (int o = 0; o < kComponents / 100; ++o) {
             platform::SceneObject* obj = platform::SceneObject::Create("o");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ar/ArSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -28,6 +29,7 @@
 #include "platform/ui/Mask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace render_bench {
 
@@ -47,6 +49,8 @@ struct Stage {
     int tick = 0;
 
     Stage() {
+        UiSystem::Install(engine);
+        ArSession::Install(engine);
         Screen::SetResolution(kWidth, kHeight);
         std::string error;
         renderer = RenderSystem::InstallHeadless(engine, &error);

@@ -136,6 +136,8 @@ BENCHMARK(BM_UnskinnedDinosaurs)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The animation step without drawing: an engine frame with 100 models.
 void Animators(benchmark::State& state, bool animated = true) {
     Engine engine{Engine::Options{1.f / 60.f}};
+    UiSystem::Install(engine);
+    ArSession::Install(engine);
     const auto models = LoadDinosaurs(20);
     if (models.empty()) {
         state.SkipWithError("no models under content/Resources/Models");

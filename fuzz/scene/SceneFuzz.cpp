@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ar/ArSession.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/SceneManager.h"
 #include "platform/log/Log.h"
 #include "platform/script/ScriptRunner.h"
+#include "platform/ui/UiSystem.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static bool quiet = [] {
@@ -18,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) return 0;
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+    platform::UiSystem::Install(engine);
+    platform::ArSession::Install(engine);
     try {
         engine.scenes().LoadFromJson("fuzz", j, platform::LoadSceneMode::Single, "fuzz.json");
         engine.Frame();

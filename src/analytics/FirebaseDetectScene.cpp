@@ -14,5 +14,3 @@ void FirebaseDetectScene::Start() {
 }
 
 }  // namespace TesselKit::Analytics
-
-KESTREL_COMPONENT_NAMED(TesselKit::Analytics::FirebaseDetectScene, "FirebaseDetectScene");

@@ -110,5 +110,3 @@ void FirebaseManager::DebugLog(const std::string& debugText) {
 void FirebaseManager::ResetBadgePushNotificationiOS() {}
 
 }  // namespace TesselKit::Analytics
-
-KESTREL_COMPONENT_NAMED(TesselKit::Analytics::FirebaseManager, "FirebaseManager");

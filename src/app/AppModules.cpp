@@ -1,12 +1,20 @@
 #include "app/AppModules.h"
 
+#include "app/AppTypes.h"
+#include "capture/GallerySaveNotification.h"
+#include "content/VideoDownloadHook.h"
 #include "platform/ar/ArSession.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 #include "platform/ui/UiSystem.h"
 
 namespace kestrel {
 
 void RegisterModuleNames() {
+    RegisterAllTypes(platform::TypeRegistry::Instance());
+    // Subsystems that reach one built on them through a hook.
+    TesselKit::ConnectVideoDownloads();
+    TesselKit::ConnectGallerySaveNotification();
     platform::ArSession::RegisterScriptSteps();
 #ifndef KESTREL_WITHOUT_render
     RegisterRenderNames();

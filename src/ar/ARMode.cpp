@@ -3,8 +3,6 @@
 #include "ar/mainXRSettings.h"
 #include "platform/core/SceneObject.h"
 
-KESTREL_COMPONENT(ARMode);
-
 void ARMode::Start() {
     mainXRSettings* xr = mainXRSettings::instance.get();
     if (!xr) {

@@ -3,8 +3,6 @@
 #include "platform/core/SceneObject.h"
 #include "platform/device/SystemInfo.h"
 
-KESTREL_COMPONENT(DisableMode);
-
 void DisableMode::OnEnable() {
     if (platform::SystemInfo::deviceModel().find("iPad") != std::string::npos) gameObject().SetActive(false);
 }

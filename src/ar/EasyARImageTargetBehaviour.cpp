@@ -17,7 +17,6 @@ void EasyARImageTargetBehaviour::Describe(platform::TypeInfo<EasyARImageTargetBe
                                             &EasyARImageTargetBehaviour::ReadBack<std::vector<std::string>>)
         .Method("LoadScene", &EasyARImageTargetBehaviour::LoadScene);
 }
-KESTREL_COMPONENT(EasyARImageTargetBehaviour);
 
 void EasyARImageTargetBehaviour::Awake() {
     if (!Instance) Instance = this;

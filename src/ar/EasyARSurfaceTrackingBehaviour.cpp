@@ -10,7 +10,6 @@ void EasyARSurfaceTrackingBehaviour::Describe(platform::TypeInfo<EasyARSurfaceTr
         .Method("Deinit", &EasyARSurfaceTrackingBehaviour::Deinit)
         .Method("LoadScene", &EasyARSurfaceTrackingBehaviour::LoadScene);
 }
-KESTREL_COMPONENT(EasyARSurfaceTrackingBehaviour);
 
 void EasyARSurfaceTrackingBehaviour::Init() {
     if (!_availableText) return;

@@ -15,7 +15,6 @@ void ImageTargetBehaviour::Describe(platform::TypeInfo<ImageTargetBehaviour>& t)
         .Method("OnTargetFound", &ImageTargetBehaviour::OnTargetFound)
         .Method("OnTargetLost", &ImageTargetBehaviour::OnTargetLost);
 }
-KESTREL_COMPONENT(ImageTargetBehaviour);
 
 void ImageTargetBehaviour::Awake() {
     _imageTarget = GetComponent<platform::ImageTarget>();

@@ -21,7 +21,6 @@ void ImageTargetDinoData::Describe(platform::TypeInfo<ImageTargetDinoData>& t) {
         .Method("ResetRotation", &ImageTargetDinoData::ResetRotation)
         .Method("Rotate90", &ImageTargetDinoData::Rotate90);
 }
-KESTREL_COMPONENT(ImageTargetDinoData);
 
 void ImageTargetDinoData::Awake() {
     if (!tapDino && dinoObject) tapDino = dinoObject->gameObject().GetComponent<DinoSelectable>();

@@ -11,7 +11,6 @@ void LerpImageTarget::Describe(platform::TypeInfo<LerpImageTarget>& t) {
         .Field("_positionSmoothing", &LerpImageTarget::_positionSmoothing)
         .Field("_rotationSmoothing", &LerpImageTarget::_rotationSmoothing);
 }
-KESTREL_COMPONENT(LerpImageTarget);
 
 void LerpImageTarget::Start() {
     _lastPosition = transform().position();

@@ -6,7 +6,6 @@
 void MarkerLogger::Describe(platform::TypeInfo<MarkerLogger>& t) {
     t.Field("OnTrackingFound", &MarkerLogger::OnTrackingFound).Method("TrackingFound", &MarkerLogger::TrackingFound);
 }
-KESTREL_COMPONENT(MarkerLogger);
 
 void MarkerLogger::Start() {
     OnTrackingFound.AddListener(this, [](std::string name) { TesselKit::Analytics::GoogleAnalytics::SendMarkerScannedEvent(name); });

@@ -11,7 +11,6 @@ void Pos2D::Describe(platform::TypeInfo<Pos2D>& t) {
         .Field("pMenu1", &Pos2D::pMenu1)
         .Field("pMInfo", &Pos2D::pMInfo);
 }
-KESTREL_COMPONENT(Pos2D);
 
 void Pos2D::Start() {
     platform::Camera* c = cam.get();

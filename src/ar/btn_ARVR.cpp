@@ -12,7 +12,6 @@ void btn_ARVR::Describe(platform::TypeInfo<btn_ARVR>& t) {
         .Field("prsd", &btn_ARVR::prsd)
         .Method("hilangkan", &btn_ARVR::hilangkan);
 }
-KESTREL_COMPONENT(btn_ARVR);
 
 void btn_ARVR::OnRelease() {
     if (!prsd) return;

@@ -13,7 +13,6 @@ void mainFeatures::Describe(platform::TypeInfo<mainFeatures>& t) {
         .Method("bSWSC", &mainFeatures::bSWSC)
         .Method("bSWSCunlckd", &mainFeatures::bSWSCunlckd);
 }
-KESTREL_COMPONENT(mainFeatures);
 
 void mainFeatures::Start() {
     // Case-sensitive, anywhere in the name the user gave the device.

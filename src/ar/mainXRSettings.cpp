@@ -15,7 +15,6 @@ void mainXRSettings::Describe(platform::TypeInfo<mainXRSettings>& t) {
         .Method("ResetVR", &mainXRSettings::ResetVR)
         .Method("SwitchXRSettings", &mainXRSettings::SwitchXRSettings);
 }
-KESTREL_COMPONENT(mainXRSettings);
 
 mainXRSettings::mainXRSettings()
     : vuforiaVR(platform::XRSettings::StereoDeviceName()), defaultAR(platform::XRSettings::EmptyDeviceName()) {}

@@ -11,5 +11,3 @@ void CancelCaptureButton::Describe(platform::TypeInfo<CancelCaptureButton>& t) {
 void CancelCaptureButton::OnCancelled() { CaptureController::Instance()->TryDeactivate(); }
 
 }  // namespace TesselKit::Capture
-
-KESTREL_COMPONENT_NAMED(TesselKit::Capture::CancelCaptureButton, "CancelCaptureButton");

@@ -35,5 +35,3 @@ void CaptureButton::OnPointerUp(platform::PointerEventData&) {
 }
 
 }  // namespace TesselKit::Capture
-
-KESTREL_COMPONENT_NAMED(TesselKit::Capture::CaptureButton, "CaptureButton");

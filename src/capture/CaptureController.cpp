@@ -94,5 +94,3 @@ void CaptureController::ResetCaptureListener(CaptureBehavior& behavior) {
 }
 
 }  // namespace TesselKit::Capture
-
-KESTREL_COMPONENT_NAMED(TesselKit::Capture::CaptureController, "CaptureController");

@@ -25,5 +25,3 @@ void CaptureIndicator::SetActive(bool isActive) {
 }
 
 }  // namespace TesselKit::Capture
-
-KESTREL_COMPONENT_NAMED(TesselKit::Capture::CaptureIndicator, "CaptureIndicator");

@@ -1,17 +1,16 @@
-// The notification manager shows every gallery save: it sits below this subsystem, so the
-// subscription is made from here.
+#include "capture/GallerySaveNotification.h"
+
 #include "capture/NativeGalleryPermission.h"
 #include "ui/DialogSystem/NotificationManager.h"
 
-namespace {
+namespace TesselKit {
 
-const bool kConnected = [] {
+void ConnectGallerySaveNotification() {
     TesselKit::DialogSystem::NotificationManager::connectGallerySaveResult =
         [](TesselKit::DialogSystem::NotificationManager& manager) {
             TesselKit::Gallery::NativeGalleryPermission::Instance()->onPermissionGranted.AddListener(
                 &manager, [&manager](std::string type, bool isSaved) { manager.SetCaptureDialog(type, isSaved); });
         };
-    return true;
-}();
+}
 
-}  // namespace
+}  // namespace TesselKit

@@ -85,5 +85,3 @@ void NativeGalleryPermission::CheckPermission() {
 }
 
 }  // namespace TesselKit::Gallery
-
-KESTREL_COMPONENT_NAMED(TesselKit::Gallery::NativeGalleryPermission, "NativeGalleryPermission");

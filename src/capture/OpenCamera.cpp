@@ -51,5 +51,3 @@ void OpenCamera::FitPreview() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::OpenCamera, "OpenCamera");

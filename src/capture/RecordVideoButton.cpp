@@ -104,5 +104,3 @@ platform::Routine RecordVideoButton::ProcessRecording() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::RecordVideoButton, "RecordVideoButton");

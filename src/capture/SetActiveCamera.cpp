@@ -15,5 +15,3 @@ void SetActiveCamera::Start() {
 }
 
 }  // namespace TesselKit::Capture
-
-KESTREL_COMPONENT_NAMED(TesselKit::Capture::SetActiveCamera, "SetActiveCamera");

@@ -73,5 +73,3 @@ void TakePictureButton::SavePicture() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::TakePictureButton, "TakePictureButton");

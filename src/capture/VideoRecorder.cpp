@@ -112,5 +112,3 @@ void VideoRecorder::DeleteRecording() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::VideoRecorder, "VideoRecorder");

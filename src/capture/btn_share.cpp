@@ -37,7 +37,6 @@ void btn_share::Describe(platform::TypeInfo<btn_share>& t) {
         .Method("takeScreenshoot", &btn_share::takeScreenshoot)
         .Method("bSCCancelCheck", &btn_share::bSCCancelCheck);
 }
-KESTREL_COMPONENT(btn_share);
 
 void btn_share::bScreenCap() {
     if (platform::Renderer* menu = rMenu.get()) {

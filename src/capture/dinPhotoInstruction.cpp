@@ -4,7 +4,6 @@
 #include "platform/input/Input.h"
 
 void dinPhotoInstruction::Describe(platform::TypeInfo<dinPhotoInstruction>& t) { t.Method("Hide", &dinPhotoInstruction::Hide); }
-KESTREL_COMPONENT(dinPhotoInstruction);
 
 void dinPhotoInstruction::Update() {
     if (platform::Input::GetMouseButtonDown(0) && !IsInvoking("Hide")) Invoke("Hide", kHideSeconds);

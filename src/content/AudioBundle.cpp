@@ -28,5 +28,3 @@ const VoiceOverAudioData* AudioBundle::GetVoice(const std::string& name) const {
 }
 
 }  // namespace TesselKit::SeriesVivo
-
-KESTREL_COMPONENT_NAMED(TesselKit::SeriesVivo::AudioBundle, "AudioBundle");

@@ -72,5 +72,3 @@ void AudioManager::PlayBGM(std::shared_ptr<platform::AudioClip> clip) {
 }
 
 }  // namespace TesselKit::SeriesVivo
-
-KESTREL_COMPONENT_NAMED(TesselKit::SeriesVivo::AudioManager, "AudioManager");

@@ -114,5 +114,3 @@ void DataPack::Dispose(bool keepObject) {
 }
 
 int DataPack::GetVOPackCount() const { return static_cast<int>(audioSetMap.size()); }
-
-KESTREL_COMPONENT(DataPack);

@@ -82,5 +82,3 @@ void DownloadButton::LateUpdate() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::DownloadButton, "DownloadButton");

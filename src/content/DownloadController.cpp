@@ -127,5 +127,3 @@ platform::Routine DownloadController::LastModified(std::string fileName, Metadat
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::DownloadController, "DownloadController");

@@ -71,5 +71,3 @@ platform::Routine DownloadPrefab::LoadPrefab() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::DownloadPrefab, "DownloadPrefab");

@@ -366,5 +366,3 @@ std::string LocalDataManager::PathCorrection(const std::string& path) {
     if (kArchivePaths && path.rfind("jar", 0) == 0) return path;
     return "file:///" + path;
 }
-
-KESTREL_COMPONENT(LocalDataManager);

@@ -191,5 +191,3 @@ platform::Routine ResourceLoader::CheckResource(std::string lang) {
         return !self || !m || m->dataPack || !self->offlineRunning_;
     });
 }
-
-KESTREL_COMPONENT(ResourceLoader);

@@ -22,5 +22,3 @@ std::shared_ptr<platform::AudioClip> VOPack::getVoClip(const std::string& id) {
     auto it = voHashes.find(id);
     return it == voHashes.end() ? nullptr : it->second;
 }
-
-KESTREL_COMPONENT(VOPack);

@@ -1,12 +1,11 @@
-// The video controller (ui) downloads through the download service of this subsystem, which
-// builds on ui and so cannot be reached from there directly.
+#include "content/VideoDownloadHook.h"
+
 #include "content/DownloadController.h"
 #include "ui/VideoController.h"
 
 namespace TesselKit {
-namespace {
 
-const bool kHooked = [] {
+void ConnectVideoDownloads() {
     VideoController::Downloads& d = VideoController::downloads();
     d.check = [](const std::string& fileName) { return DownloadController::CheckStreamingAsset(fileName); };
     d.start = [](const std::string& url, const std::string& fileName, MonoSingleton<VideoController>::Callback finished,
@@ -14,8 +13,6 @@ const bool kHooked = [] {
         DownloadController::StartDownload(url, fileName, std::move(finished), std::move(failed));
     };
     d.stop = [](const std::string& fileName) { DownloadController::StopDownload(fileName); };
-    return true;
-}();
+}
 
-}  // namespace
 }  // namespace TesselKit

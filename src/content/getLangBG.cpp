@@ -226,5 +226,3 @@ bool getLangBG::ImgToFile(const WebRequest& img, const std::string& fname) {
     Log::Info("AssetPath:" + path->string());
     return true;
 }
-
-KESTREL_COMPONENT(getLangBG);

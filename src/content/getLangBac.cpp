@@ -49,5 +49,3 @@ void getLangBac::load(const std::string& savedData) {
     sk_country = std::move(list->sk_country);
     thumb_url = std::move(list->thumb_url);
 }
-
-KESTREL_COMPONENT(getLangBac);

@@ -119,5 +119,3 @@ bool isClearCacheFolder::DeleteData() {
     Folders::MarkDataFolder(data);  // still the app's folder
     return wiped;
 }
-
-KESTREL_COMPONENT(isClearCacheFolder);

@@ -1,5 +1,3 @@
 #include "content/mainVoices.h"
 
 void mainVoices::Describe(platform::TypeInfo<mainVoices>& t) { t.Field("aSource", &mainVoices::aSource); }
-
-KESTREL_COMPONENT(mainVoices);

@@ -12,5 +12,3 @@ void ComparisonButton::OnSetActive(bool isActive) {
     if (activeIndicator) activeIndicator->SetActive(isActive);
     if (comparer) comparer->SetActive(isActive);
 }
-
-KESTREL_COMPONENT(ComparisonButton);

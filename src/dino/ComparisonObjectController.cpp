@@ -56,5 +56,3 @@ void ComparisonObjectController::OnRelease() {
 void ComparisonObjectController::OnDestroy() {
     if (sizing_) sizing_->Kill();
 }
-
-KESTREL_COMPONENT(ComparisonObjectController);

@@ -63,5 +63,3 @@ void MoveControl::MoveUp() {
     v.y = platform::Mathf::Clamp(v.y, 0.07f, 0.93f);
     t.SetPosition(camera->ViewportToWorldPoint(v));
 }
-
-KESTREL_COMPONENT(MoveControl);

@@ -21,8 +21,6 @@ void ObjSclPanCtrlr::Describe(platform::TypeInfo<ObjSclPanCtrlr>& t) {
         .Field("offset", &ObjSclPanCtrlr::offset);
 }
 
-KESTREL_COMPONENT(ObjSclPanCtrlr);
-
 void ObjSclPanCtrlr::Update() {
     const int count = Input::touchCount();
     if (count == 0) return;

@@ -9,8 +9,6 @@ void RotationControl::Describe(platform::TypeInfo<RotationControl>& t) {
     t.Field("rotationSpeed", &RotationControl::rotationSpeed);
 }
 
-KESTREL_COMPONENT(RotationControl);
-
 void RotationControl::Update() {
     if (platform::Input::touchCount() != 1) return;
     const platform::Touch touch = platform::Input::GetTouch(0);

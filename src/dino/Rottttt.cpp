@@ -36,8 +36,6 @@ void Rottttt::Describe(platform::TypeInfo<Rottttt>& t) {
         .Field("pan", &Rottttt::pan);
 }
 
-KESTREL_COMPONENT(Rottttt);
-
 float Rottttt::PinchScale(float scale, float previousDistance, float currentDistance) {
     return std::clamp(scale + (previousDistance - currentDistance) * -0.01f, Config::DINO_MIN_SCALE, Config::DINO_MAX_SCALE);
 }

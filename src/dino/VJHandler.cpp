@@ -56,5 +56,3 @@ void VJHandler::OnPointerUp(platform::PointerEventData&) {
     inputDirection = platform::Vector3::zero;
     if (platform::RectTransform* knob = RectOf(joystick.get())) knob->SetAnchoredPosition({0, 0});
 }
-
-KESTREL_COMPONENT(VJHandler);

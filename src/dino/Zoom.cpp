@@ -12,8 +12,6 @@ void Zoom::Describe(platform::TypeInfo<Zoom>& t) {
     t.Field("objRotate", &Zoom::objRotate).Field("minScl", &Zoom::minScl).Field("maxScl", &Zoom::maxScl);
 }
 
-KESTREL_COMPONENT(Zoom);
-
 void Zoom::Update() {
     if (platform::Input::touchCount() != 2) return;
     platform::Transform* target = objRotate ? objRotate.get() : &transform();

@@ -13,8 +13,6 @@ void ZoomControl::Describe(platform::TypeInfo<ZoomControl>& t) {
     t.Field("zoomSpeed", &ZoomControl::zoomSpeed).Field("minSize", &ZoomControl::minSize).Field("maxSize", &ZoomControl::maxSize);
 }
 
-KESTREL_COMPONENT(ZoomControl);
-
 void ZoomControl::Update() {
     if (platform::Input::touchCount() != 2 || TesselKit::GeneralFunction::IsPointerOverUIObject()) return;
     const platform::Touch a = platform::Input::GetTouch(0), b = platform::Input::GetTouch(1);

@@ -47,8 +47,6 @@ void bDino::Describe(platform::TypeInfo<bDino>& t) {
         .Method("rstVol", &bDino::rstVol);
 }
 
-KESTREL_COMPONENT(bDino);
-
 std::string bDino::Trim(const std::string& text) {
     std::size_t b = 0, e = text.size();
     while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;

@@ -114,5 +114,3 @@ void btn_FFact::DeactivateFunFactButton() {
     if (fFact) fFact->text = " ";
     ShowSprite(ren, yha, 0);
 }
-
-KESTREL_COMPONENT(btn_FFact);

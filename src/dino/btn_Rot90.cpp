@@ -9,8 +9,6 @@ void btn_Rot90::Describe(platform::TypeInfo<btn_Rot90>& t) {
     t.Field("objs", &btn_Rot90::objs).Field("rotd", &btn_Rot90::rotd).Field("prsd", &btn_Rot90::prsd);
 }
 
-KESTREL_COMPONENT(btn_Rot90);
-
 void btn_Rot90::OnRelease() {
     if (!prsd) return;
     prsd = false;

@@ -91,5 +91,3 @@ void btn_action::Update() {
     onAction = false;
     platform::Log::Warning("onaction");
 }
-
-KESTREL_COMPONENT(btn_action);

@@ -23,5 +23,3 @@ void btn_comparison::bCompare() {
     if (gIDle) gIDle->SetActive(true);
     if (temp) temp->SetActive(false);
 }
-
-KESTREL_COMPONENT(btn_comparison);

@@ -67,5 +67,3 @@ void btn_drive::NormalMode() {
     // The walk loops with no way out of its own: the driven dinosaur stands still again.
     if (wasDriving && anim) anim->CrossFadeInFixedTime("idle", 0.25f, 0);
 }
-
-KESTREL_COMPONENT(btn_drive);

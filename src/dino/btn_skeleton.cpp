@@ -38,5 +38,3 @@ void btn_skeleton::LateUpdate() {
         ForceRefresh();
     }
 }
-
-KESTREL_COMPONENT(btn_skeleton);

@@ -13,8 +13,6 @@ void gloLookAt::Describe(platform::TypeInfo<gloLookAt>& t) {
         .Field("currentRendered", &gloLookAt::currentRendered);
 }
 
-KESTREL_COMPONENT(gloLookAt);
-
 void gloLookAt::Start() {
     lAPos = transform().rotation();
     vp.clear();

@@ -29,5 +29,3 @@ void hitTest::Update() {
         if (const char* side = SideOf(hit.point.x, hit.point.y)) platform::Log::Warning(side);
     hitting_ = now;
 }
-
-KESTREL_COMPONENT(hitTest);

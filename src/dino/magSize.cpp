@@ -52,5 +52,3 @@ void magSize::Pass(platform::Collider& other, bool entering) {
         return;
     }
 }
-
-KESTREL_COMPONENT(magSize);

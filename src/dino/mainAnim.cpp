@@ -30,5 +30,3 @@ void mainAnim::PlayClip(int i) {
 void mainAnim::balikIdle() {
     if (auto* animation = GetComponent<platform::Animation>()) animation->CrossFade(animIdle);
 }
-
-KESTREL_COMPONENT(mainAnim);

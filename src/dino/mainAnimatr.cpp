@@ -31,5 +31,3 @@ void mainAnimatr::balikIdle() {
     anim->SetInteger("clip", 0);
     anim->SetBool("idle", false);
 }
-
-KESTREL_COMPONENT(mainAnimatr);

@@ -25,8 +25,6 @@ void mainVDesc::Describe(platform::TypeInfo<mainVDesc>& t) {
         .Method("pVDesc", &mainVDesc::pVDesc);
 }
 
-KESTREL_COMPONENT(mainVDesc);
-
 namespace {
 void Show(const platform::Ref<platform::SceneObject>& o, bool active) {
     if (o) o->SetActive(active);

@@ -34,5 +34,3 @@ void pakeRim::Update() {
         rim_ = !rim_;
     }
 }
-
-KESTREL_COMPONENT(pakeRim);

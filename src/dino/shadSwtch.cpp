@@ -11,5 +11,3 @@ void shadSwtch::Describe(platform::TypeInfo<shadSwtch>&) {}
 void shadSwtch::Update() {
     if (platform::Input::GetMouseButtonUp(2)) platform::Log::Warning(std::to_string(platform::Random::Range(0, 4)));
 }
-
-KESTREL_COMPONENT(shadSwtch);

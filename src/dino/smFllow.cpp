@@ -37,5 +37,3 @@ void smFllow::LateUpdate() {
             targetPos[i]->gameObject().SetActive(false);
     }
 }
-
-KESTREL_COMPONENT(smFllow);

@@ -19,5 +19,3 @@ void tCeuh::OnRelease() {
     CancelInvoke("tunggu");
     Invoke("tunggu", 0.7f);
 }
-
-KESTREL_COMPONENT(tCeuh);

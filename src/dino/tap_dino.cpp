@@ -128,5 +128,3 @@ void tap_dino::PlaceFigure() {
         if (auto* sizer = bates->GetComponentInChildren<ComparisonObjectController>(true))
             sizer->SetSize(scale / metresPerUnit);
 }
-
-KESTREL_COMPONENT(tap_dino);

@@ -10,5 +10,3 @@ void AppRedirect::Goto() {
     if (url.empty()) return;
     platform::Application::OpenURL(url);
 }
-
-KESTREL_COMPONENT(AppRedirect);

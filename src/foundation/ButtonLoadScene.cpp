@@ -8,5 +8,3 @@ void ButtonLoadScene::Describe(platform::TypeInfo<ButtonLoadScene>& t) {
 }
 
 void ButtonLoadScene::LoadScene() { platform::Engine::Current().scenes().LoadScene(_sceneToLoad, 0); }
-
-KESTREL_COMPONENT(ButtonLoadScene);

@@ -13,5 +13,3 @@ void ChangeSceneAsyncButton::OnClick() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::ChangeSceneAsyncButton, "ChangeSceneAsyncButton");

@@ -7,5 +7,3 @@ void DeleteAllPprefs::Start() {
     platform::Prefs::DeleteAll();
     platform::Log::Warning("deleted");
 }
-
-KESTREL_COMPONENT(DeleteAllPprefs);

@@ -33,5 +33,3 @@ void DeviceScreenUtility::Start() {
     platform::Log::Info("Aspect ratio " + FormatRatio(ratio) + " " + (wide ? "True" : "False"));
     OnNotchUsed.Invoke(wide);
 }
-
-KESTREL_COMPONENT(DeviceScreenUtility);

@@ -76,5 +76,3 @@ bool PermissionManager::GetAllRequiredPermission() const {
     return Permissions::IsPermitted(cameraPermission) && Permissions::IsPermitted(writePermission) &&
            Permissions::IsPermitted(readPermission);
 }
-
-KESTREL_COMPONENT(PermissionManager);

@@ -58,5 +58,3 @@ platform::Routine SplashLogo::ShowSplash() {
 platform::Routine SplashLogo::StartFade(platform::Ref<platform::Image> image, float targetValue, float duration) {
     return platform::FadeImageAlpha(image, targetValue, duration, platform::Color::black);
 }
-
-KESTREL_COMPONENT(SplashLogo);

@@ -13,5 +13,3 @@ void SplashSetup::Start() {
             text->SetAllDirty();
         }
 }
-
-KESTREL_COMPONENT(SplashSetup);

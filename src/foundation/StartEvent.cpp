@@ -1,3 +1,1 @@
 #include "foundation/StartEvent.h"
-
-KESTREL_COMPONENT(StartEvent);

@@ -17,5 +17,3 @@ void TKGameObject::SetActive(bool value) {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::TKGameObject, "TKGameObject");

@@ -52,5 +52,3 @@ void TimerText::Describe(platform::TypeInfo<TimerText>& t) {
 void TimerText::SetActive(bool isActive) {
     TesselKit::detail::TimerTextCore::SetActive(*this, text, timer, timerStart, isActive);
 }
-
-KESTREL_COMPONENT(TimerText);

@@ -89,5 +89,3 @@ void TransitionController::LateUpdate() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::TransitionController, "TransitionController");

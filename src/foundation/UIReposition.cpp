@@ -25,5 +25,3 @@ void UIReposition::SetPosition(bool useNotch) {
     p.x = useNotch ? onNotchUsedPosition : initialPosition;
     rt->SetAnchoredPosition(p);
 }
-
-KESTREL_COMPONENT(UIReposition);

@@ -4,5 +4,3 @@
 #include "platform/log/Log.h"
 
 void VersionChecker::Start() { platform::Log::Info(platform::Application::version()); }
-
-KESTREL_COMPONENT(VersionChecker);

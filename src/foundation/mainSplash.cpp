@@ -46,5 +46,3 @@ void mainSplash::StartApp() {
     platform::Log::Info("Scene loading");
     SceneLoader::LoadScene(TesselKit::Config::SCENE_ARVR, 0);
 }
-
-KESTREL_COMPONENT(mainSplash);

@@ -17,5 +17,3 @@ void swScene::OnRelease() {
     prsd = false;
     SWSC(SCName);
 }
-
-KESTREL_COMPONENT(swScene);

@@ -23,8 +23,6 @@ void bNextPrev::Describe(platform::TypeInfo<bNextPrev>& t) {
         .Method("RstTransform", &bNextPrev::RstTransform);
 }
 
-KESTREL_COMPONENT(bNextPrev);
-
 void bNextPrev::Start() {
     wait = false;
     numMax = DH ? static_cast<int>(DH->dinos.size()) - 1 : -1;

@@ -17,8 +17,6 @@ void dinoHolo::Describe(platform::TypeInfo<dinoHolo>& t) {
         .Method("PrevDino", &dinoHolo::PrevDino);
 }
 
-KESTREL_COMPONENT(dinoHolo);
-
 int dinoHolo::IndexOf(const std::string& name) const {
     for (std::size_t i = 0; i < dinoMap.size(); ++i)
         if (dinoMap[i].first == name) return static_cast<int>(i);

@@ -23,8 +23,6 @@ void dinoHolo_action::Describe(platform::TypeInfo<dinoHolo_action>& t) {
         .Method("balikinSFX", &dinoHolo_action::balikinSFX);
 }
 
-KESTREL_COMPONENT(dinoHolo_action);
-
 const char* dinoHolo_action::StateOf(int a) {
     switch (a) {
         case 1: return "idle";

@@ -7,8 +7,6 @@ void InventoryItemButton::Describe(platform::TypeInfo<InventoryItemButton>& t) {
         .Method("OnButtonSelected", &InventoryItemButton::OnButtonSelected);
 }
 
-KESTREL_COMPONENT(InventoryItemButton);
-
 void InventoryItemButton::Initialize(const InventoryItemData& data) {
     index = data.index;
     SetSprite(data.sprite);

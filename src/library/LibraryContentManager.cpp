@@ -19,8 +19,6 @@ void LibraryContentManager::Describe(platform::TypeInfo<LibraryContentManager>& 
         .Method("GenerateLibraryButton", &LibraryContentManager::GenerateLibraryButton);
 }
 
-KESTREL_COMPONENT(LibraryContentManager);
-
 std::string LibraryContentManager::ToString(CARD_TYPE type) {
     return type == CARD_TYPE::EDU ? "EDU" : "SERIES_VIVO_PLUS";
 }

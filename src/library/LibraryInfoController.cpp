@@ -14,8 +14,6 @@ void LibraryInfoController::Describe(platform::TypeInfo<LibraryInfoController>& 
         .Method("SetInformation", &LibraryInfoController::SetInformation);
 }
 
-KESTREL_COMPONENT(LibraryInfoController);
-
 void LibraryInfoController::Awake() {
     if (!instance) instance = this;
 }

@@ -5,8 +5,6 @@
 
 void LibraryItemButton::Describe(platform::TypeInfo<LibraryItemButton>& t) { t.Base<InventoryItemButton>(); }
 
-KESTREL_COMPONENT(LibraryItemButton);
-
 void LibraryItemButton::OnButtonSelected() {
     if (ObjectViewerController* viewer = ObjectViewerController::instance.get())
         viewer->SelectObject(index);

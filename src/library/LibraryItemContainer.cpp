@@ -31,8 +31,6 @@ void LibraryItemContainer::Describe(platform::TypeInfo<LibraryItemContainer>& t)
         .Method("SnapToSelected", &LibraryItemContainer::SnapToSelected);
 }
 
-KESTREL_COMPONENT(LibraryItemContainer);
-
 std::vector<float> LibraryItemContainer::ButtonPositions(float width, float gap, int count) {
     std::vector<float> out;
     for (int i = 0; i < count; ++i) {

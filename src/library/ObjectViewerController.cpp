@@ -14,8 +14,6 @@ void ObjectViewerController::Describe(platform::TypeInfo<ObjectViewerController>
         .Method("SelectObject", &ObjectViewerController::SelectObject);
 }
 
-KESTREL_COMPONENT(ObjectViewerController);
-
 void ObjectViewerController::Awake() {
     if (!instance) instance = this;
 }

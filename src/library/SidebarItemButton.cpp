@@ -1,3 +1,1 @@
 #include "library/SidebarItemButton.h"
-
-KESTREL_COMPONENT(SidebarItemButton);

@@ -43,8 +43,6 @@ void SwipeControl::Describe(platform::TypeInfo<SwipeControl>& t) {
         .Method("Setup", &SwipeControl::Setup);
 }
 
-KESTREL_COMPONENT(SwipeControl);
-
 int SwipeControl::RoundToEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 
 void SwipeControl::Start() {

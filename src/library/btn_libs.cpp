@@ -25,8 +25,6 @@ void btn_libs::Describe(platform::TypeInfo<btn_libs>& t) {
         .Method("geserKah", &btn_libs::geserKah);
 }
 
-KESTREL_COMPONENT(btn_libs);
-
 void btn_libs::Start() { anim = GetComponent<platform::Animator>(); }
 
 void btn_libs::Slide(bool in) {

@@ -6,6 +6,4 @@
 
 void btn_setLib::Describe(platform::TypeInfo<btn_setLib>& t) { t.Method("onClick", &btn_setLib::onClick); }
 
-KESTREL_COMPONENT(btn_setLib);
-
 void btn_setLib::onClick() { platform::Prefs::SetString(TesselKit::PrefKeys::kCDino, gameObject().name()); }

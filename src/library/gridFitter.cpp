@@ -8,8 +8,6 @@ void gridFitter::Describe(platform::TypeInfo<gridFitter>& t) {
     t.Field("pSize", &gridFitter::pSize).Field("cSize", &gridFitter::cSize).Field("newSize", &gridFitter::newSize);
 }
 
-KESTREL_COMPONENT(gridFitter);
-
 void gridFitter::Start() {
     if (auto* rect = dynamic_cast<platform::RectTransform*>(&transform())) pSize = platform::Vector2(rect->rect().width, rect->rect().height);
     Apply();

@@ -7,5 +7,3 @@ void mainInfo::Describe(platform::TypeInfo<mainInfo>& t) {
         .Field("dDesc", &mainInfo::dDesc)
         .Field("data", &mainInfo::data);
 }
-
-KESTREL_COMPONENT(mainInfo);

@@ -20,8 +20,6 @@ void mainLibs::Describe(platform::TypeInfo<mainLibs>& t) {
         .Method("ShowList", &mainLibs::ShowList);
 }
 
-KESTREL_COMPONENT(mainLibs);
-
 int mainLibs::ItemCount() const { return swipe ? swipe->maxValue + 1 : 0; }
 
 void mainLibs::Start() { ShowViewer(startOnViewer); }

@@ -25,8 +25,6 @@ void slider::Describe(platform::TypeInfo<slider>& t) {
         .Field("lastSelected", &slider::lastSelected);
 }
 
-KESTREL_COMPONENT(slider);
-
 void slider::Awake() {
     if (Prefs::HasKey(keys::kCardType)) _currentContentType = CARD_TYPE::EDU;
 }

@@ -9,7 +9,6 @@
 void LangBasedVisibility::Describe(platform::TypeInfo<LangBasedVisibility>& t) {
     t.Field("defaultBtn", &LangBasedVisibility::defaultBtn).Field("objEntries", &LangBasedVisibility::objEntries);
 }
-KESTREL_COMPONENT(LangBasedVisibility);
 
 void LangBasedVisibility::Start() {
     platform::Transform& self = transform();

@@ -16,7 +16,6 @@ void LangText::Describe(platform::TypeInfo<LangText>& t) {
         .Field("_key", &LangText::_key)
         .Field("_val", &LangText::_val);
 }
-KESTREL_COMPONENT(LangText);
 
 void LangText::Start() {
     _key = objNameAsKey ? gameObject().name() : customKey;

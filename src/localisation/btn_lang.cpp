@@ -6,7 +6,6 @@
 void btn_lang::Describe(platform::TypeInfo<btn_lang>& t) {
     t.Field("gLang", &btn_lang::gLang).Field("Flags", &btn_lang::Flags).Method("bLang", &btn_lang::bLang);
 }
-KESTREL_COMPONENT(btn_lang);
 
 void btn_lang::bLang() {
     if (gLang) gLang->SetActive(true);

@@ -23,7 +23,6 @@ void btn_setLang::Describe(platform::TypeInfo<btn_setLang>& t) {
         .Field("_selectLanguagePanel", &btn_setLang::_selectLanguagePanel)
         .Method("vSetLang", &btn_setLang::vSetLang);
 }
-KESTREL_COMPONENT(btn_setLang);
 
 void btn_setLang::MarkAll(platform::SceneObject& flags) {
     for (btn_setLang* b : flags.GetComponentsInChildren<btn_setLang>(false)) b->Start();

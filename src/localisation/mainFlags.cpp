@@ -15,7 +15,6 @@
 void mainFlags::Describe(platform::TypeInfo<mainFlags>& t) {
     t.Field("pFlag", &mainFlags::pFlag).Field("tFlag", &mainFlags::tFlag).Field("totLang", &mainFlags::totLang);
 }
-KESTREL_COMPONENT(mainFlags);
 
 void mainFlags::Start() { StartRoutine(BuildFlags()); }
 

@@ -53,7 +53,6 @@ void mainLang::Describe(platform::TypeInfo<mainLang>& t) {
         .Method("swLang", &mainLang::swLang)
         .Method("LoadLangData", &mainLang::StartLoadLangData);
 }
-KESTREL_COMPONENT(mainLang);
 
 void mainLang::Awake() {
     // The right-to-left flag follows the language the scene starts in.

@@ -27,8 +27,6 @@ void mainLangLib::Describe(platform::TypeInfo<mainLangLib>& t) {
         .Method("checkVOSet", &mainLangLib::StartCheckVOSet);
 }
 
-KESTREL_COMPONENT(mainLangLib);
-
 std::string mainLangLib::CurrentLanguage() {
     const std::string stored = Prefs::GetString(keys::kLang);
     return LocalDataManager::langData.count(stored) ? stored : std::string("eng");

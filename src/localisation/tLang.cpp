@@ -5,7 +5,6 @@
 #include "platform/prefs/Prefs.h"
 
 void tLang::Describe(platform::TypeInfo<tLang>& t) { t.Field("uText", &tLang::uText).Field("SCName", &tLang::SCName); }
-KESTREL_COMPONENT(tLang);
 
 void tLang::Start() {
     namespace keys = TesselKit::PrefKeys;

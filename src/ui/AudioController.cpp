@@ -133,5 +133,3 @@ void AudioController::StopAudio(Enum::AudioType audioType, bool clearLastPlayed)
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::AudioController, "AudioController");

@@ -57,8 +57,3 @@ void StopAudioButton::OnClick() {
 }
 
 }  // namespace TesselKit::UI
-
-KESTREL_COMPONENT_NAMED(TesselKit::UI::MuteAudioToggle, "MuteAudioToggle");
-KESTREL_COMPONENT_NAMED(TesselKit::UI::VolumeSlider, "VolumeSlider");
-KESTREL_COMPONENT_NAMED(TesselKit::UI::PlayAudioButton, "PlayAudioButton");
-KESTREL_COMPONENT_NAMED(TesselKit::UI::StopAudioButton, "StopAudioButton");

@@ -25,5 +25,3 @@ platform::Routine Blink::StartBlink() {
 platform::Routine Blink::StartFade(float targetValue) { return platform::FadeImageAlpha(image, targetValue, interval); }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::Blink, "Blink");

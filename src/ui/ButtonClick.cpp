@@ -7,5 +7,3 @@ namespace TesselKit {
 void ButtonClick::OnClick() { platform::Log::Info("Button Click  " + gameObject().name()); }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::ButtonClick, "ButtonClick");

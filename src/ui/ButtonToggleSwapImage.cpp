@@ -58,5 +58,3 @@ void ButtonToggleSwapImage::Show(const std::shared_ptr<platform::Sprite>& pictur
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::ButtonToggleSwapImage, "ButtonToggleSwapImage");

@@ -20,5 +20,3 @@ void ButtonToggler::ToggleActive() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::ButtonToggler, "ButtonToggler");

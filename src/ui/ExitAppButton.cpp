@@ -2,6 +2,4 @@
 
 #include "platform/device/Application.h"
 
-KESTREL_COMPONENT(ExitAppButton);
-
 void ExitAppButton::OnClick() { platform::Application::Quit(); }

@@ -17,5 +17,3 @@ void LoopTypingTween::OnEnable() { TweenController::LoopTyping(loopText.get(), s
 void LoopTypingTween::OnDisable() { TweenController::StopLoopTyping(loopText.get()); }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::LoopTypingTween, "LoopTypingTween");

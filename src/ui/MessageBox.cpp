@@ -121,5 +121,3 @@ void MessageBox::CancelButtonOnClick() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::MessageBox, "MessageBox");

@@ -27,5 +27,3 @@ void PlayVideoButton::CancelPlayVideo() {
 }
 
 }  // namespace TesselKit::UI
-
-KESTREL_COMPONENT_NAMED(TesselKit::UI::PlayVideoButton, "PlayVideoButton");

@@ -14,5 +14,3 @@ void ScenePlayAudio::Start() {
 }
 
 }  // namespace TesselKit::UI
-
-KESTREL_COMPONENT_NAMED(TesselKit::UI::ScenePlayAudio, "ScenePlayAudio");

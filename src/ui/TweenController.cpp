@@ -86,5 +86,3 @@ void TweenController::OnDestroy() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::TweenController, "TweenController");

@@ -232,5 +232,3 @@ void VideoController::FailedDownloadVideo() {
 }
 
 }  // namespace TesselKit
-
-KESTREL_COMPONENT_NAMED(TesselKit::VideoController, "VideoController");

@@ -12,7 +12,6 @@ void ViewportAnchor::Describe(platform::TypeInfo<ViewportAnchor>& t) {
         .Field("height", &ViewportAnchor::height)
         .Field("unitSize", &ViewportAnchor::unitSize);
 }
-KESTREL_COMPONENT(ViewportAnchor);
 
 void ViewportAnchor::LateUpdate() {
     platform::Camera* c = cam.get();

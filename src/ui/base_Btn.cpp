@@ -2,8 +2,6 @@
 
 #include "platform/core/Transform.h"
 
-KESTREL_COMPONENT(base_Btn);
-
 void base_Btn::Update() {
     if (camPos) transform().LookAt(*camPos);
 }

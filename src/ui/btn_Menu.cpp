@@ -10,7 +10,6 @@ void btn_Menu::Describe(platform::TypeInfo<btn_Menu>& t) {
         .Field("sMenu", &btn_Menu::sMenu)
         .Method("rstMenu", &btn_Menu::rstMenu);
 }
-KESTREL_COMPONENT(btn_Menu);
 
 void btn_Menu::rstMenu() {
     platform::Log::Info("rstMenu");

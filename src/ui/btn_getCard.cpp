@@ -9,8 +9,6 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/Prefs.h"
 
-KESTREL_COMPONENT(btn_getCard);
-
 std::string btn_getCard::CardPage(const std::string& lang) {
     if (lang == "jpn") return platform::Settings::Get("cards.japanUrl");
     std::string base = platform::Settings::Get("cards.pageUrl");

@@ -7,7 +7,6 @@
 void btn_instruction::Describe(platform::TypeInfo<btn_instruction>& t) {
     t.Field("prsd", &btn_instruction::prsd).Field("gInstruction", &btn_instruction::gInstruction).Field("menu", &btn_instruction::menu);
 }
-KESTREL_COMPONENT(btn_instruction);
 
 void btn_instruction::Start() {
     if (gameObject().name() != "bInstruction") return;

@@ -20,7 +20,6 @@ void btn_menu::Describe(platform::TypeInfo<btn_menu>& t) {
         .Method("animBtn", &btn_menu::animBtn)
         .Method("hideMenu", &btn_menu::hideMenu);
 }
-KESTREL_COMPONENT(btn_menu);
 
 platform::SceneObject* btn_menu::FirstChild() const {
     platform::Transform* m = menu.get();

@@ -30,5 +30,3 @@ void btn_sound::OnRelease() {
         ShowPicture(0);
     }
 }
-
-KESTREL_COMPONENT(btn_sound);

@@ -12,7 +12,6 @@ void exitApp::Describe(platform::TypeInfo<exitApp>& t) {
         .Field("exitText", &exitApp::exitText)
         .Field("exit", &exitApp::exit);
 }
-KESTREL_COMPONENT(exitApp);
 
 void exitApp::Start() {
     exit = 0;

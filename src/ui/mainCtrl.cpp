@@ -1,3 +1,1 @@
 #include "ui/mainCtrl.h"
-
-KESTREL_COMPONENT(mainCtrl);

@@ -3,8 +3,6 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 
-KESTREL_COMPONENT(rot_menu);
-
 void rot_menu::OnPress() {
     prsd = true;
     lastPointer_ = platform::Input::mousePosition();

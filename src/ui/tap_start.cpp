@@ -26,7 +26,6 @@ void tap_start::Describe(platform::TypeInfo<tap_start>& t) {
         .Field("quadWidth", &tap_start::quadWidth)
         .Method("hideIntro", &tap_start::hideIntro);
 }
-KESTREL_COMPONENT(tap_start);
 
 void tap_start::SetBlur(float value, bool lerp, float factor) {
     platform::Material* mat = nullptr;

@@ -38,5 +38,3 @@ void GyroCamera::ApplyCalibration() {
 }
 
 void GyroCamera::CalibrateYAngle() { calibrationYAngle = appliedGyroYAngle - initialYAngle; }
-
-KESTREL_COMPONENT(GyroCamera);

@@ -85,5 +85,3 @@ void GyroController::Deactivate() {
     if (gyro) platform::Gyroscope::SetEnabled(false);
     gyro = false;
 }
-
-KESTREL_COMPONENT(GyroController);

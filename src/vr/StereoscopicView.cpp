@@ -130,5 +130,3 @@ void StereoscopicView::DeactivateStereoscopicView() {
     if (_leftEye) _leftEye->SetEnabled(false);
     if (_rightEye) _rightEye->SetEnabled(false);
 }
-
-KESTREL_COMPONENT(StereoscopicView);

@@ -12,5 +12,3 @@ void VR::Start() {
 }
 
 void VR::resetAwal() { SceneLoader::LoadScene(kArScene, 0); }
-
-KESTREL_COMPONENT(VR);

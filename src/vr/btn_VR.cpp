@@ -14,5 +14,3 @@ void btn_VR::OnRelease() {
     }
     SceneLoader::LoadScene(kScene, 0);
 }
-
-KESTREL_COMPONENT(btn_VR);

@@ -32,5 +32,3 @@ void btn_vrScene::gajadikena() {
     sblmKn = false;
     gaze::SetHighlight(*this, 0);
 }
-
-KESTREL_COMPONENT(btn_vrScene);

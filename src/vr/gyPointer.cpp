@@ -58,5 +58,3 @@ void gyPointer::Update() {
 void gyPointer::panggil() {
     if (obj) obj->gameObject().BroadcastMessage("kena");
 }
-
-KESTREL_COMPONENT(gyPointer);

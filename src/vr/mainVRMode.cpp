@@ -11,5 +11,3 @@ void mainVRMode::Start() {
     }
     xr->SwitchXRSettings(XRMode::VR);
 }
-
-KESTREL_COMPONENT(mainVRMode);

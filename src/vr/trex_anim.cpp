@@ -17,5 +17,3 @@ void trex_anim::Update() {
     if (pick == 1) CrossFadeAll("tyrannosaurus_roar");
     else if (pick == 0) CrossFadeAll("tyrannosaurus_idle");
 }
-
-KESTREL_COMPONENT(trex_anim);

@@ -83,5 +83,3 @@ void trex_btn::gajadikena() {
 }
 
 void trex_btn::OnDestroy() { Kn = false; }
-
-KESTREL_COMPONENT(trex_btn);

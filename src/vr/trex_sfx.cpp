@@ -22,5 +22,3 @@ platform::Routine trex_sfx::Ambience() {
         PlayRandom(0.875f, 1.25f);
     }
 }
-
-KESTREL_COMPONENT(trex_sfx);

@@ -88,5 +88,3 @@ void trex_view::gajadikena() {
 }
 
 void trex_view::OnDestroy() { KnView = false; }
-
-KESTREL_COMPONENT(trex_view);

@@ -23,5 +23,3 @@ void vrMenu::StartScene(std::string str) { SceneLoader::LoadScene(str, 0); }
 void vrMenu::EnableCamera() {
     if (cam) cam->SetActive(true);
 }
-
-KESTREL_COMPONENT(vrMenu);

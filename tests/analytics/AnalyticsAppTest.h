@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "EngineModules.h"
 #include "analytics/FirebaseAnalyticModule.h"
 #include "analytics/FirebaseManager.h"
@@ -68,6 +69,7 @@ protected:
     platform::testing::ScopedEnv env;
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
     kestrel_test::Modules modules{engine};
+    kestrel_test::AllTypes types;
     platform::ScopedLogCapture log;
     std::shared_ptr<platform::MemoryAnalytics> service = std::make_shared<platform::MemoryAnalytics>();
 };

@@ -19,7 +19,7 @@ namespace {
 
 }  // namespace
 
-KESTREL_COMPONENT(FakeTapDino);
+[[maybe_unused]] const bool kFakeTapDinoRegistered = (::platform::TypeRegistry::Instance().Register<FakeTapDino>("FakeTapDino"), true);
 
 std::vector<std::string>& FakeTapDino::selected() {
     static std::vector<std::string> s;

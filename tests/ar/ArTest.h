@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "ar/DinoSelectable.h"
 #include "support/SceneFixture.h"
 
@@ -25,6 +26,7 @@ public:
 
 class ArTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     ArTest();
     ~ArTest() override;
 

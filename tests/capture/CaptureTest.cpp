@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "capture/CaptureManager.h"
+#include "capture/GallerySaveNotification.h"
 #include "capture/VideoCapture.h"
-#include "ui/LoopTypingTween.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/capture/Gallery.h"
@@ -73,9 +73,8 @@ void MakeContent(const fs::path& content) {
 }
 
 CaptureTest::CaptureTest() : SceneFixture(kFrame) {
-    // The message box template's typing dots live in a file of the ui library nothing else here
-    // uses, so its own registration is not linked in.
-    platform::TypeRegistry::Instance().Register<TesselKit::LoopTypingTween>("LoopTypingTween");
+    // Every save shows in the notification box, as in the app.
+    TesselKit::ConnectGallerySaveNotification();
     platform::RegisterAudio();
     platform::RenderSystem::RegisterTypes();
     platform::Permissions::Reset();

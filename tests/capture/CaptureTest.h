@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "AllTypes.h"
 #include "support/SceneFixture.h"
 
 namespace platform {
@@ -29,6 +30,7 @@ void MakeContent(const std::filesystem::path& content);
 
 class CaptureTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     static constexpr float kFrame = 1.f / 60.f;
 
     CaptureTest();

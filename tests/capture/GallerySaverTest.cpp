@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AllTypes.h"
 #include "EngineModules.h"
 #include "CaptureTest.h"
 #include "capture/CaptureConfig.h"
@@ -380,6 +381,7 @@ TEST_F(GallerySaverTest, TheBoothOverlayGoesThreeSecondsAfterTheFirstTap) {
 TEST(CaptureSizeTest, TheCaptureSizeFollowsTheCameraAndTheOrientation) {
     platform::Engine engine;
     kestrel_test::Modules modules{engine};
+    kestrel_test::AllTypes types;
     auto* cam = platform::SceneObject::Create("cam")->AddComponent<platform::Camera>();
     struct Case {
         platform::ScreenOrientation orientation;

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "AllTypes.h"
+#include "EngineModules.h"
 #include "content/DataPack.h"
 #include "content/JsonRecord.h"
 #include "content/LangJson.h"
@@ -341,6 +343,10 @@ protected:
     }
 
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
+
+    kestrel_test::Modules modules{engine};
+
+    kestrel_test::AllTypes types;
     platform::ScopedLogCapture log;
 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "content/DataPack.h"
 #include "support/SceneFixture.h"
 
@@ -19,6 +20,7 @@ std::filesystem::path Data();     // the persistent data folder (emptied before 
 
 class PackTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     PackTest();
     ~PackTest() override;
 

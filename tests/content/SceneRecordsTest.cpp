@@ -23,7 +23,7 @@ struct RecordHolder : Component {
 
 }  // namespace
 
-KESTREL_COMPONENT(RecordHolder);
+[[maybe_unused]] const bool kRecordHolderRegistered = (::platform::TypeRegistry::Instance().Register<RecordHolder>("RecordHolder"), true);
 
 namespace {
 

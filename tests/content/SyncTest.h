@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/folders/TestFolders.h"
@@ -58,6 +59,7 @@ protected:
     platform::testing::ScopedEnv env;
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
     kestrel_test::Modules modules{engine};
+    kestrel_test::AllTypes types;
     platform::ScopedLogCapture log;
 };
 

@@ -1,6 +1,7 @@
 // The tap toggle and the clip buttons.
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "EngineModules.h"
 #include "DinoTest.h"
 #include "dino/mainAnim.h"
@@ -46,6 +47,7 @@ protected:
     }
     platform::Engine engine{platform::Engine::Options{kFrame}};
     kestrel_test::Modules modules{engine};
+    kestrel_test::AllTypes types;
     platform::ScopedLogCapture log;
     platform::Animator* anim = nullptr;
     mainAnimatr* toggle = nullptr;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "platform/input/Input.h"
 #include "platform/math/Vector2.h"
 #include "support/SceneFixture.h"
@@ -23,6 +24,7 @@ std::filesystem::path Content();
 
 class DinoTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     static constexpr float kFrame = 0.125f;
 
     DinoTest();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "content/AudioHashTable.h"
 #include "content/LocalDataManager.h"
 #include "content/VOPack.h"
@@ -52,6 +53,7 @@ const std::vector<std::pair<std::string, std::string>> kEnglish = {
 // One viewer: an entry "triceratops", its model off the stand, the labels and the sound sources.
 class InfoPanelTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     InfoPanelTest() : SceneFixture(1.f / 60.f) {
         Prefs::DeleteAll();
         LocalDataManager::ResetClassState();

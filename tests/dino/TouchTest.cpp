@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "dino/ObjSclPanCtrlr.h"
 #include "dino/RotationControl.h"
 #include "dino/Rottttt.h"
@@ -48,6 +49,7 @@ void WriteScenes() {
 // 1280 x 720; in the library, touches count above y 144 and left of x 928.
 class TouchTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     explicit TouchTest(const char* scene = "dino_libs") : SceneFixture(1.f / 60.f) {
         btn_drive::onDrive = false;
         LoadIndex();

@@ -5,6 +5,7 @@
 // permissions granted, an empty preference store and a log capture.
 #include <filesystem>
 
+#include "AllTypes.h"
 #include "support/SceneFixture.h"
 
 namespace foundation_test {
@@ -16,6 +17,7 @@ inline std::filesystem::path Data() { return kestrel_test::RunFolders::Data(); }
 
 class SceneTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     SceneTest();
     ~SceneTest() override;
 };

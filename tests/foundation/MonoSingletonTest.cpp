@@ -27,8 +27,8 @@ public:
 
 }  // namespace
 
-KESTREL_COMPONENT(ProbeSingleton);
-KESTREL_COMPONENT(OrphanSingleton);
+[[maybe_unused]] const bool kProbeSingletonRegistered = (::platform::TypeRegistry::Instance().Register<ProbeSingleton>("ProbeSingleton"), true);
+[[maybe_unused]] const bool kOrphanSingletonRegistered = (::platform::TypeRegistry::Instance().Register<OrphanSingleton>("OrphanSingleton"), true);
 
 namespace {
 

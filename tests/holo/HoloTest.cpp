@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "AllTypes.h"
 #include "holo/bNextPrev.h"
 #include "holo/dinoHolo.h"
 #include "holo/dinoHolo_action.h"
@@ -48,6 +49,7 @@ std::shared_ptr<platform::AudioClip> Clip(const std::string& name, float seconds
 
 class HoloTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     HoloTest() : SceneFixture(1.f / 60.f) {
         Prefs::DeleteAll();
         platform::Random::InitState(7);

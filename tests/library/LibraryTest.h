@@ -4,6 +4,7 @@
 // empty preference store and a log capture.
 #include <filesystem>
 
+#include "AllTypes.h"
 #include "support/SceneFixture.h"
 
 namespace library_test {
@@ -12,6 +13,7 @@ inline std::filesystem::path Content() { return kestrel_test::RunFolders::Conten
 
 class SceneTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     SceneTest();
 };
 

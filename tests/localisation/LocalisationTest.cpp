@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "content/LocalDataManager.h"
 #include "content/ResourceLoader.h"
 #include "localisation/LangBasedVisibility.h"
@@ -46,6 +47,7 @@ std::string Rtl(const std::string& s) {
 
 class LocalisationTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     LocalisationTest() : SceneFixture(1.f / 30.f) {
         Prefs::DeleteAll();
         LocalDataManager::langData.clear();

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "content/ContentTypes.h"
 #include "content/DataPack.h"
 #include "content/LocalDataManager.h"
 #include "content/VOPack.h"
+#include "localisation/LocalisationTypes.h"
 #include "localisation/mainLangLib.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Resources.h"
@@ -29,7 +31,7 @@ public:
 
 }  // namespace
 
-KESTREL_COMPONENT_NAMED(bDinoProbe, "bDino");
+[[maybe_unused]] const bool kBDinoProbeRegistered = (::platform::TypeRegistry::Instance().Register<bDinoProbe>("bDino"), true);
 
 namespace {
 
@@ -41,6 +43,9 @@ const char* kJapaneseDesc = R"({"update":"1","data":[{"item_name":"triceratops",
 class mainLangLibTest : public kestrel_test::SceneFixture {
 protected:
     mainLangLibTest() : SceneFixture(1.f / 60.f) {
+        // The packs' templates; the dinosaur entries are the probe above, not the real bDino.
+        kestrel::RegisterContentTypes(platform::TypeRegistry::Instance());
+        kestrel::RegisterLocalisationTypes(platform::TypeRegistry::Instance());
         Prefs::DeleteAll();
         LocalDataManager::ResetClassState();
         mainLangLib::currTitleSet = nullptr;

@@ -45,7 +45,7 @@ public:
     float progress = 0;
 };
 
-KESTREL_COMPONENT(MessageBoxAsker);
+[[maybe_unused]] const bool kMessageBoxAskerRegistered = (::platform::TypeRegistry::Instance().Register<MessageBoxAsker>("MessageBoxAsker"), true);
 
 namespace {
 

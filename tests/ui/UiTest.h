@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "AllTypes.h"
 #include "support/SceneFixture.h"
 
 namespace ui_test {
@@ -14,6 +15,7 @@ inline std::filesystem::path Content() { return kestrel_test::RunFolders::Conten
 
 class UiTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     static constexpr float kFrame = 0.125f;
 
     UiTest();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -26,7 +27,7 @@ public:
 private:
     void Note(const char* m) { heard.push_back(gameObject().name() + " " + m + " @" + std::to_string(Time::frameCount())); }
 };
-KESTREL_COMPONENT(GazeRecorder);
+[[maybe_unused]] const bool kGazeRecorderRegistered = (::platform::TypeRegistry::Instance().Register<GazeRecorder>("GazeRecorder"), true);
 
 namespace {
 
@@ -62,6 +63,7 @@ protected:
 
     Engine engine{Engine::Options{0.25f}};
     kestrel_test::Modules modules{engine};
+    kestrel_test::AllTypes types;
     ScopedLogCapture log;
     SceneObject* head = nullptr;
     gyPointer* pointer = nullptr;
@@ -81,6 +83,7 @@ TEST_F(GazePointerTest, TheDwellTimeIsTheSettingOrTwoSeconds) {
         SCOPED_TRACE(delay);
         Engine local{Engine::Options{0.25f}};
         kestrel_test::Modules localModules{local};
+        kestrel_test::AllTypes localTypes;
         GazeRecorder::heard.clear();
         SceneObject* h = SceneObject::Create("Head");
         auto* p = h->AddComponent<gyPointer>();

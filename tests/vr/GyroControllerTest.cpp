@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -47,6 +48,7 @@ protected:
 
     Engine engine{Engine::Options{0.125f}};
     kestrel_test::Modules modules{engine};
+    kestrel_test::AllTypes types;
     ScopedLogCapture log;
     SceneObject *home = nullptr, *parent = nullptr, *camera = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
@@ -43,6 +44,7 @@ protected:
 
     Engine engine{Engine::Options{0.125f}};
     kestrel_test::Modules modules{engine};
+    kestrel_test::AllTypes types;
     ScopedLogCapture log;
 };
 

@@ -19,5 +19,3 @@ void ScreenLogger::Start() {
 }
 
 }  // namespace TesselKit::Analytics
-
-KESTREL_COMPONENT_NAMED(TesselKit::Analytics::ScreenLogger, "ScreenLogger");

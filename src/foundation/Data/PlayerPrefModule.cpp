@@ -15,4 +15,3 @@ void PlayerPrefModule::DeleteAllPlayPref() { platform::Prefs::DeleteAll(); }
 }  // namespace General::Tools::Data
 
 // Two classes of this name exist; each is known by its full name.
-KESTREL_COMPONENT_NAMED(General::Tools::Data::PlayerPrefModule, "General.Tools.Data.PlayerPrefModule");

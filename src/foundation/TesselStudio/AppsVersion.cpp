@@ -21,5 +21,3 @@ void AppsVersion::Start() {
 }
 
 }  // namespace TesselStudio::Tools
-
-KESTREL_COMPONENT_NAMED(TesselStudio::Tools::AppsVersion, "AppsVersion");

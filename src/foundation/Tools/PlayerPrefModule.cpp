@@ -13,4 +13,3 @@ void PlayerPrefModule::DeleteAllPlayerPref() { platform::Prefs::DeleteAll(); }
 }  // namespace TesselClasses::Tools
 
 // Two classes of this name exist; each is known by its full name.
-KESTREL_COMPONENT_NAMED(TesselClasses::Tools::PlayerPrefModule, "TesselClasses.Tools.PlayerPrefModule");

@@ -14,4 +14,3 @@ void TimerText::SetActive(bool isActive) { detail::TimerTextCore::SetActive(*thi
 }  // namespace TesselKit::UI
 
 // Two classes of this name exist; this one is known by its full name.
-KESTREL_COMPONENT_NAMED(TesselKit::UI::TimerText, "TesselKit.UI.TimerText");

@@ -230,6 +230,4 @@ void Animation::Advance(float deltaTime) {
     mixer_.Apply();
 }
 
-KESTREL_COMPONENT(Animation);
-
 }  // namespace platform

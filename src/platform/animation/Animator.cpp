@@ -500,6 +500,4 @@ void Animator::Advance(float deltaTime) {
     mixer_.Apply();
 }
 
-KESTREL_COMPONENT(Animator);
-
 }  // namespace platform

@@ -15,8 +15,6 @@ void SkinnedMeshRenderer::Describe(TypeInfo<SkinnedMeshRenderer>& t) {
         .Field("rootBone", &SkinnedMeshRenderer::rootBone);
 }
 
-KESTREL_COMPONENT(SkinnedMeshRenderer);
-
 void SkinnedMeshRenderer::BoneMatrices(std::vector<Matrix4x4>& out) const {
     out.clear();
     const std::size_t count = bones.size();

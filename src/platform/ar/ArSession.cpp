@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/ar/ArTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Scene.h"
@@ -184,7 +185,6 @@ void ImageTarget::Describe(TypeInfo<ImageTarget>& t) {
         .Field("targetFound", &ImageTarget::targetFound)
         .Field("targetLost", &ImageTarget::targetLost);
 }
-KESTREL_COMPONENT(ImageTarget);
 
 void ImageTarget::OnDestroy() {
     for (auto& i : State().instances)
@@ -194,7 +194,7 @@ void ImageTarget::OnDestroy() {
 void ArSession::Install(Engine& engine) {
     auto& s = State();
     RegisterScriptSteps();
-    TypeRegistry::Instance().Register<ImageTarget>("ImageTarget");
+    RegisterArTypes(TypeRegistry::Instance());
     if (s.engine == &engine) return;
     s = ArState{};
     s.engine = &engine;

@@ -9,8 +9,6 @@ namespace platform {
 
 void AudioListener::Describe(TypeInfo<AudioListener>&) {}
 
-KESTREL_COMPONENT(AudioListener);
-
 AudioListener::~AudioListener() {
     if (AudioSystem* s = AudioSystem::Find())
         for (int id : taps_) s->RemoveTap(id);

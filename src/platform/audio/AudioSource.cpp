@@ -25,8 +25,6 @@ void AudioSource::Describe(TypeInfo<AudioSource>& t) {
         .Method("UnPause", &AudioSource::UnPause);
 }
 
-KESTREL_COMPONENT(AudioSource);
-
 AudioSource::~AudioSource() {
     if (AudioSystem* s = AudioSystem::Find()) s->Unregister(this);
 }

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSettings.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/log/Log.h"
@@ -207,8 +208,7 @@ void AudioSystem::PumpMicrophones(double seconds) {
 
 void RegisterAudio() {
     RegisterAudioLoaders();
-    TypeRegistry::Instance().Register<AudioSource>("AudioSource");
-    TypeRegistry::Instance().Register<AudioListener>("AudioListener");
+    RegisterAudioTypes(TypeRegistry::Instance());
 }
 
 int AudioSettings::outputSampleRate() { return AudioSystem::kSampleRate; }

@@ -1,6 +1,7 @@
 #include "platform/core/Reflection.h"
 
 #include "platform/core/Component.h"
+#include "platform/core/Transform.h"
 
 namespace platform {
 
@@ -54,6 +55,9 @@ std::unique_ptr<Component> TypeInfoBase::Create() const {
 
 TypeRegistry& TypeRegistry::Instance() {
     static TypeRegistry registry;
+    // The core's own type; every other module registers its types from its list.
+    static const bool core = (registry.Register<Transform>("Transform"), true);
+    (void)core;
     return registry;
 }
 

@@ -1,11 +1,11 @@
 #pragma once
-// Reflection: each component type registers its name, a factory, its fields and its
-// callable methods once, in a static Describe function:
+// Reflection: each component type describes its fields and its callable methods in a static
+// Describe function, and its library's list registers it under its name (with a factory):
 //
 //   void btn_menu::Describe(platform::TypeInfo<btn_menu>& t) {
 //       t.Field("menu", &btn_menu::menu).Method("animBtn", &btn_menu::animBtn);
 //   }
-//   KESTREL_COMPONENT(btn_menu)
+//   types.Register<btn_menu>("btn_menu");   // in RegisterUiTypes (src/ui/UiTypes.cpp)
 //
 // Scene files set fields by these names; Invoke, BroadcastMessage and events call methods.
 #include <functional>
@@ -258,12 +258,3 @@ void FieldTraits<T, std::enable_if_t<std::is_class_v<T> && requires(TypeInfo<T>&
 }
 
 }  // namespace platform
-
-#define KESTREL_CONCAT_INNER(a, b) a##b
-#define KESTREL_CONCAT(a, b) KESTREL_CONCAT_INNER(a, b)
-
-// Registers a component type under its class name (at namespace scope, in its .cpp).
-#define KESTREL_COMPONENT(T) KESTREL_COMPONENT_NAMED(T, #T)
-#define KESTREL_COMPONENT_NAMED(T, name)                                              \
-    static const bool KESTREL_CONCAT(kestrelRegistered_, __COUNTER__) =              \
-        (::platform::TypeRegistry::Instance().Register<T>(name), true)

@@ -14,7 +14,6 @@ void Transform::Describe(TypeInfo<Transform>& t) {
         .Property("rotation", &Transform::localEulerAngles, &Transform::SetLocalEulerAngles)
         .Property("scale", &Transform::localScale, &Transform::SetLocalScale);
 }
-KESTREL_COMPONENT(Transform);
 
 Transform* Transform::parent() const {
     SceneObject* p = gameObject().parent();

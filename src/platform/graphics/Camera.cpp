@@ -41,8 +41,6 @@ void Camera::Describe(TypeInfo<Camera>& t) {
         .Field("targetTexture", &Camera::targetTexture);
 }
 
-KESTREL_COMPONENT(Camera);
-
 Camera::~Camera() { std::erase(Enabled(), this); }
 
 void Camera::OnEnable() {

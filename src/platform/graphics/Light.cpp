@@ -14,6 +14,4 @@ void Light::Describe(TypeInfo<Light>& t) {
         .Field("cullingMask", &Light::cullingMask);
 }
 
-KESTREL_COMPONENT(Light);
-
 }  // namespace platform

@@ -9,8 +9,6 @@ void MeshFilter::Describe(TypeInfo<MeshFilter>& t) {
     t.Field("mesh", &MeshFilter::mesh).Property("primitive", &MeshFilter::primitive, &MeshFilter::SetPrimitive);
 }
 
-KESTREL_COMPONENT(MeshFilter);
-
 std::string MeshFilter::primitive() const {
     for (const char* name : {"Quad", "Cube", "Sphere"})
         if (mesh && mesh == Mesh::Primitive(name)) return name;

@@ -8,8 +8,6 @@ namespace platform {
 
 void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) { t.Base<Renderer>(); }
 
-KESTREL_COMPONENT(MeshRenderer);
-
 Bounds MeshRenderer::localBounds() const {
     const MeshFilter* filter = GetComponent<MeshFilter>();
     return filter && filter->mesh ? filter->mesh->bounds() : Bounds();

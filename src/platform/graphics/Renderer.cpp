@@ -12,8 +12,6 @@ void Renderer::Describe(TypeInfo<Renderer>& t) {
         .Field("sortingOrder", &Renderer::sortingOrder);
 }
 
-KESTREL_COMPONENT(Renderer);
-
 void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
     owned_.clear();

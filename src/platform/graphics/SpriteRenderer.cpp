@@ -14,8 +14,6 @@ void SpriteRenderer::Describe(TypeInfo<SpriteRenderer>& t) {
         .Field("flipY", &SpriteRenderer::flipY);
 }
 
-KESTREL_COMPONENT(SpriteRenderer);
-
 Bounds SpriteRenderer::localBounds() const {
     if (!sprite) return Bounds();
     const Vector2 size = sprite->size();

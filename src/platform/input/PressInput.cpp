@@ -5,6 +5,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneObject.h"
 #include "platform/graphics/Camera.h"
+#include "platform/graphics/GraphicsTypes.h"
 #include "platform/graphics/Light.h"
 #include "platform/graphics/MeshFilter.h"
 #include "platform/graphics/MeshRenderer.h"
@@ -12,6 +13,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -63,19 +65,8 @@ void InstallWorldHooks() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // Registered here as well as beside each type, so that a static link keeps them all.
-    auto& types = TypeRegistry::Instance();
-    types.Register<Camera>("Camera");
-    types.Register<Light>("Light");
-    types.Register<Renderer>("Renderer");
-    types.Register<MeshFilter>("MeshFilter");
-    types.Register<MeshRenderer>("MeshRenderer");
-    types.Register<SpriteRenderer>("SpriteRenderer");
-    types.Register<Collider>("Collider");
-    types.Register<BoxCollider>("BoxCollider");
-    types.Register<SphereCollider>("SphereCollider");
-    types.Register<MeshCollider>("MeshCollider");
-    types.Register<Rigidbody>("Rigidbody");
+    RegisterGraphicsTypes(TypeRegistry::Instance());
+    RegisterPhysicsTypes(TypeRegistry::Instance());
     // UI elements are placed by whoever set the hook before; world objects by their bounds.
     auto previous = ScriptRunner::screenPointOf;
     ScriptRunner::screenPointOf = [previous](SceneObject& object) -> std::optional<Vector2> {

@@ -10,8 +10,6 @@ void BoxCollider::Describe(TypeInfo<BoxCollider>& t) {
     t.Base<Collider>().Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
 }
 
-KESTREL_COMPONENT(BoxCollider);
-
 ColliderShape BoxCollider::worldShape() const { return shapes::BoxShape(transform(), center, size); }
 
 }  // namespace platform

@@ -10,8 +10,6 @@ namespace platform {
 
 void Collider::Describe(TypeInfo<Collider>& t) { t.Field("isTrigger", &Collider::isTrigger); }
 
-KESTREL_COMPONENT(Collider);
-
 Collider::~Collider() {
     if (world_) world_->Unregister(this, false);
 }

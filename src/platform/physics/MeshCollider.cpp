@@ -11,8 +11,6 @@ void MeshCollider::Describe(TypeInfo<MeshCollider>& t) {
     t.Base<Collider>().Field("sharedMesh", &MeshCollider::sharedMesh);
 }
 
-KESTREL_COMPONENT(MeshCollider);
-
 ColliderShape MeshCollider::worldShape() const {
     std::shared_ptr<Mesh> mesh = sharedMesh;
     if (!mesh)

@@ -14,8 +14,6 @@ void Rigidbody::Describe(TypeInfo<Rigidbody>& t) {
         .Field("velocity", &Rigidbody::velocity);
 }
 
-KESTREL_COMPONENT(Rigidbody);
-
 Rigidbody::~Rigidbody() {
     if (world_) world_->Unregister(this);
 }

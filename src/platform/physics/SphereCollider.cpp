@@ -13,8 +13,6 @@ void SphereCollider::Describe(TypeInfo<SphereCollider>& t) {
     t.Base<Collider>().Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
 }
 
-KESTREL_COMPONENT(SphereCollider);
-
 ColliderShape SphereCollider::worldShape() const {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Sphere;

@@ -11,11 +11,10 @@
 #include "platform/graphics/Screen.h"
 #include "platform/graphics/Texture.h"
 #include "platform/log/Log.h"
-#include "platform/render/CameraBackground.h"
 #include "platform/render/FrameRenderer.h"
 #include "platform/render/HeadlessContext.h"
 #include "platform/render/ModelImporter.h"
-#include "platform/render/ModelInstance.h"
+#include "platform/render/RenderTypes.h"
 #include "platform/script/ScriptRunner.h"
 #include "platform/text/GlyphRaster.h"
 #include "platform/ui/Gui.h"
@@ -79,9 +78,7 @@ void RenderSystem::RegisterTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    auto& registry = TypeRegistry::Instance();
-    registry.Register<CameraBackground>("CameraBackground");
-    registry.Register<ModelInstance>("ModelInstance");
+    RegisterRenderTypes(TypeRegistry::Instance());
     ModelImporter::RegisterLoader();
     RegisterScreenshotStep();
 }

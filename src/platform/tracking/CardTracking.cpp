@@ -42,7 +42,6 @@ struct CardTracking::Session {
 void CardTracking::Describe(TypeInfo<CardTracking>& t) {
     t.Field("targets", &CardTracking::targets).Field("cardWidth", &CardTracking::cardWidth);
 }
-KESTREL_COMPONENT(CardTracking);
 
 CardTracking::~CardTracking() { Close(); }
 

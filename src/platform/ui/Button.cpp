@@ -5,7 +5,6 @@
 namespace platform {
 
 void Button::Describe(TypeInfo<Button>& t) { t.Base<Selectable>().Field("onClick", &Button::onClick); }
-KESTREL_COMPONENT(Button);
 
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;

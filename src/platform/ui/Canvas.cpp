@@ -32,7 +32,6 @@ void Canvas::Describe(TypeInfo<Canvas>& t) {
         .Field("planeDistance", &Canvas::planeDistance)
         .Field("worldCamera", &Canvas::worldCamera);
 }
-KESTREL_COMPONENT(Canvas);
 
 Canvas::~Canvas() { std::erase(Enabled(), this); }
 

@@ -10,7 +10,6 @@ void CanvasGroup::Describe(TypeInfo<CanvasGroup>& t) {
         .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
 }
-KESTREL_COMPONENT(CanvasGroup);
 
 namespace {
 

@@ -19,7 +19,6 @@ void CanvasScaler::Describe(TypeInfo<CanvasScaler>& t) {
         .Field("fallbackScreenDPI", &CanvasScaler::fallbackScreenDPI)
         .Field("defaultSpriteDPI", &CanvasScaler::defaultSpriteDPI);
 }
-KESTREL_COMPONENT(CanvasScaler);
 
 float CanvasScaler::ScaleFactorFor(Vector2 screen, float dpi) const {
     float scale = 1.f;

@@ -9,7 +9,6 @@ namespace platform {
 void ContentSizeFitter::Describe(TypeInfo<ContentSizeFitter>& t) {
     t.Field("horizontalFit", &ContentSizeFitter::horizontalFit).Field("verticalFit", &ContentSizeFitter::verticalFit);
 }
-KESTREL_COMPONENT(ContentSizeFitter);
 
 void ContentSizeFitter::SetLayoutHorizontal() { HandleAxis(0); }
 void ContentSizeFitter::SetLayoutVertical() { HandleAxis(1); }

@@ -47,7 +47,6 @@ void EventSystem::Describe(TypeInfo<EventSystem>& t) {
     t.Field("pixelDragThreshold", &EventSystem::pixelDragThreshold)
         .Field("firstSelectedGameObject", &EventSystem::firstSelectedGameObject);
 }
-KESTREL_COMPONENT(EventSystem);
 
 EventSystem::~EventSystem() { std::erase(Registered(), this); }
 

@@ -11,7 +11,6 @@ namespace platform {
 void Graphic::Describe(TypeInfo<Graphic>& t) {
     t.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget).Field("material", &Graphic::material);
 }
-KESTREL_COMPONENT(Graphic);
 
 void Graphic::Awake() {
     if (!rectTransform())

@@ -19,7 +19,6 @@ void GridLayoutGroup::Describe(TypeInfo<GridLayoutGroup>& t) {
         .Field("constraint", &GridLayoutGroup::constraint)
         .Field("constraintCount", &GridLayoutGroup::constraintCount);
 }
-KESTREL_COMPONENT(GridLayoutGroup);
 
 namespace {
 

@@ -5,7 +5,6 @@
 namespace platform {
 
 void HorizontalLayoutGroup::Describe(TypeInfo<HorizontalLayoutGroup>& t) { t.Base<HorizontalOrVerticalLayoutGroup>(); }
-KESTREL_COMPONENT(HorizontalLayoutGroup);
 
 void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();

@@ -24,7 +24,6 @@ void Image::Describe(TypeInfo<Image>& t) {
         .Field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold)
         .Field("pixelsPerUnitMultiplier", &Image::pixelsPerUnitMultiplier);
 }
-KESTREL_COMPONENT(Image);
 
 void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isfinite(amount) ? std::clamp(amount, 0.f, 1.f) : 0.f;

@@ -48,7 +48,6 @@ void InputField::Describe(TypeInfo<InputField>& t) {
         .Field("onValueChanged", &InputField::onValueChanged)
         .Field("onEndEdit", &InputField::onEndEdit);
 }
-KESTREL_COMPONENT(InputField);
 
 void InputField::OnEnable() {
     Selectable::OnEnable();

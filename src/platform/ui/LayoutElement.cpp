@@ -14,6 +14,5 @@ void LayoutElement::Describe(TypeInfo<LayoutElement>& t) {
         .Field("flexibleHeight", &LayoutElement::flexibleHeightValue)
         .Field("layoutPriority", &LayoutElement::priority);
 }
-KESTREL_COMPONENT(LayoutElement);
 
 }  // namespace platform

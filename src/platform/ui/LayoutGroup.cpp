@@ -16,7 +16,6 @@ void RectOffset::Describe(TypeInfo<RectOffset>& t) {
 void LayoutGroup::Describe(TypeInfo<LayoutGroup>& t) {
     t.Field("padding", &LayoutGroup::padding).Field("childAlignment", &LayoutGroup::childAlignment);
 }
-KESTREL_COMPONENT(LayoutGroup);
 
 void HorizontalOrVerticalLayoutGroup::Describe(TypeInfo<HorizontalOrVerticalLayoutGroup>& t) {
     t.Base<LayoutGroup>()
@@ -29,7 +28,6 @@ void HorizontalOrVerticalLayoutGroup::Describe(TypeInfo<HorizontalOrVerticalLayo
         .Field("childScaleHeight", &HorizontalOrVerticalLayoutGroup::childScaleHeight)
         .Field("reverseArrangement", &HorizontalOrVerticalLayoutGroup::reverseArrangement);
 }
-KESTREL_COMPONENT(HorizontalOrVerticalLayoutGroup);
 
 RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
 

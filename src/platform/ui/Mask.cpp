@@ -7,7 +7,6 @@
 namespace platform {
 
 void Mask::Describe(TypeInfo<Mask>& t) { t.Field("showMaskGraphic", &Mask::showMaskGraphic); }
-KESTREL_COMPONENT(Mask);
 
 bool Mask::Contains(Vector2 screenPoint, const Camera* camera) const {
     const auto* rt = dynamic_cast<const RectTransform*>(&transform());

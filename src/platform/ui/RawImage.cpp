@@ -11,7 +11,6 @@ namespace platform {
 void RawImage::Describe(TypeInfo<RawImage>& t) {
     t.Base<Graphic>().Field("texture", &RawImage::texture).Field("uvRect", &RawImage::uvRect);
 }
-KESTREL_COMPONENT(RawImage);
 
 void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();

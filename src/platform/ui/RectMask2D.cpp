@@ -8,7 +8,6 @@
 namespace platform {
 
 void RectMask2D::Describe(TypeInfo<RectMask2D>& t) { t.Field("padding", &RectMask2D::padding); }
-KESTREL_COMPONENT(RectMask2D);
 
 bool RectMask2D::Contains(Vector2 screenPoint, const Camera* camera) const {
     const auto* rt = dynamic_cast<const RectTransform*>(&transform());

@@ -22,7 +22,6 @@ void RectTransform::Describe(TypeInfo<RectTransform>& t) {
         .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::LoadOffsetMin)
         .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::LoadOffsetMax);
 }
-KESTREL_COMPONENT(RectTransform);
 
 // --- scene-file values: applied together on first use, whatever order the file lists them in ---
 

@@ -23,7 +23,6 @@ void ScrollRect::Describe(TypeInfo<ScrollRect>& t) {
         .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
         .Field("onValueChanged", &ScrollRect::onValueChanged);
 }
-KESTREL_COMPONENT(ScrollRect);
 
 RectTransform* ScrollRect::viewRect() const {
     if (RectTransform* v = viewport.get()) return v;

@@ -33,7 +33,6 @@ void Selectable::Describe(TypeInfo<Selectable>& t) {
         .Field("spriteState", &Selectable::spriteState)
         .Field("targetGraphic", &Selectable::targetGraphic);
 }
-KESTREL_COMPONENT(Selectable);
 
 void Selectable::Awake() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();

@@ -21,7 +21,6 @@ void Slider::Describe(TypeInfo<Slider>& t) {
         .Property("value", &Slider::value, &Slider::LoadValue)
         .Field("onValueChanged", &Slider::onValueChanged);
 }
-KESTREL_COMPONENT(Slider);
 
 void Slider::OnEnable() {
     Selectable::OnEnable();

@@ -54,7 +54,6 @@ void Text::Describe(TypeInfo<Text>& t) {
         .Field("resizeTextMinSize", &Text::resizeTextMinSize)
         .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
 }
-KESTREL_COMPONENT(Text);
 
 std::string Text::PlainText() const {
     if (!supportRichText) return text;

@@ -19,6 +19,5 @@ void TextMesh::Describe(TypeInfo<TextMesh>& t) {
         .Field("richText", &TextMesh::richText)
         .Field("color", &TextMesh::color);
 }
-KESTREL_COMPONENT(TextMesh);
 
 }  // namespace platform

@@ -16,7 +16,6 @@ void Toggle::Describe(TypeInfo<Toggle>& t) {
         .Field("group", &Toggle::group_)
         .Field("onValueChanged", &Toggle::onValueChanged);
 }
-KESTREL_COMPONENT(Toggle);
 
 Toggle::~Toggle() {
     if (registeredIn_) registeredIn_->UnregisterToggle(this);

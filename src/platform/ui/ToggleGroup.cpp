@@ -8,7 +8,6 @@
 namespace platform {
 
 void ToggleGroup::Describe(TypeInfo<ToggleGroup>& t) { t.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
-KESTREL_COMPONENT(ToggleGroup);
 
 ToggleGroup::~ToggleGroup() {
     for (Toggle* t : toggles_) t->registeredIn_ = nullptr;

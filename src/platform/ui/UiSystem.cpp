@@ -9,31 +9,13 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneObject.h"
 #include "platform/script/ScriptRunner.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/CanvasScaler.h"
-#include "platform/ui/ContentSizeFitter.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Gui.h"
-#include "platform/ui/GridLayoutGroup.h"
-#include "platform/ui/HorizontalLayoutGroup.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/InputField.h"
-#include "platform/ui/LayoutElement.h"
 #include "platform/ui/LayoutRebuilder.h"
-#include "platform/ui/Mask.h"
-#include "platform/ui/RawImage.h"
-#include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RectTransformUtility.h"
-#include "platform/ui/ScrollRect.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/TextMesh.h"
-#include "platform/ui/Toggle.h"
-#include "platform/ui/ToggleGroup.h"
-#include "platform/ui/VerticalLayoutGroup.h"
+#include "platform/ui/UiTypes.h"
 
 namespace platform {
 namespace {
@@ -65,36 +47,7 @@ void InstallScreenPoints() {
 
 }  // namespace
 
-void UiSystem::RegisterTypes() {
-    // Naming each type here also keeps its code in the program when nothing else refers to it.
-    auto& r = TypeRegistry::Instance();
-    r.Register<RectTransform>("RectTransform");
-    r.Register<Canvas>("Canvas");
-    r.Register<CanvasScaler>("CanvasScaler");
-    r.Register<CanvasGroup>("CanvasGroup");
-    r.Register<Graphic>("Graphic");
-    r.Register<Text>("Text");
-    r.Register<Image>("Image");
-    r.Register<RawImage>("RawImage");
-    r.Register<Mask>("Mask");
-    r.Register<RectMask2D>("RectMask2D");
-    r.Register<Selectable>("Selectable");
-    r.Register<Button>("Button");
-    r.Register<Toggle>("Toggle");
-    r.Register<ToggleGroup>("ToggleGroup");
-    r.Register<Slider>("Slider");
-    r.Register<ScrollRect>("ScrollRect");
-    r.Register<InputField>("InputField");
-    r.Register<LayoutGroup>("LayoutGroup");
-    r.Register<HorizontalOrVerticalLayoutGroup>("HorizontalOrVerticalLayoutGroup");
-    r.Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
-    r.Register<VerticalLayoutGroup>("VerticalLayoutGroup");
-    r.Register<GridLayoutGroup>("GridLayoutGroup");
-    r.Register<ContentSizeFitter>("ContentSizeFitter");
-    r.Register<LayoutElement>("LayoutElement");
-    r.Register<TextMesh>("TextMesh");
-    r.Register<EventSystem>("EventSystem");
-}
+void UiSystem::RegisterTypes() { RegisterUiTypes(TypeRegistry::Instance()); }
 
 void UiSystem::Install(Engine& engine) {
     RegisterTypes();

@@ -5,7 +5,6 @@
 namespace platform {
 
 void VerticalLayoutGroup::Describe(TypeInfo<VerticalLayoutGroup>& t) { t.Base<HorizontalOrVerticalLayoutGroup>(); }
-KESTREL_COMPONENT(VerticalLayoutGroup);
 
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
     LayoutGroup::CalculateLayoutInputHorizontal();

@@ -2,7 +2,7 @@
 
 #include "platform/core/Reflection.h"
 #include "platform/core/Resources.h"
-#include "platform/video/VideoPlayer.h"
+#include "platform/video/VideoTypes.h"
 
 namespace platform {
 
@@ -14,7 +14,7 @@ void RegisterVideo() {
                                       clip->SetName(std::filesystem::path(path).stem().string());
                                       return clip;
                                   });
-        TypeRegistry::Instance().Register<VideoPlayer>("VideoPlayer");
+        RegisterVideoTypes(TypeRegistry::Instance());
         return true;
     }();
     (void)done;

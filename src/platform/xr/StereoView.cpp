@@ -9,7 +9,6 @@
 namespace platform {
 
 void StereoView::Describe(TypeInfo<StereoView>& t) { t.Field("eyeSeparation", &StereoView::eyeSeparation); }
-KESTREL_COMPONENT(StereoView);
 
 void StereoView::LateUpdate() {
     Camera* cam = GetComponent<Camera>();

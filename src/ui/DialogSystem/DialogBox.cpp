@@ -9,5 +9,3 @@ void DialogBox::Describe(platform::TypeInfo<DialogBox>& t) {
 }
 
 }  // namespace TesselKit::DialogSystem
-
-KESTREL_COMPONENT_NAMED(TesselKit::DialogSystem::DialogBox, "DialogBox");

@@ -52,5 +52,3 @@ void NotificationBox::OnDialogClosed(Callback) {
 }
 
 }  // namespace TesselKit::DialogSystem
-
-KESTREL_COMPONENT_NAMED(TesselKit::DialogSystem::NotificationBox, "NotificationBox");

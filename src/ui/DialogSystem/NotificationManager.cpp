@@ -65,5 +65,3 @@ void NotificationManager::Show(const std::string& line) {
 }
 
 }  // namespace TesselKit::DialogSystem
-
-KESTREL_COMPONENT_NAMED(TesselKit::DialogSystem::NotificationManager, "NotificationManager");

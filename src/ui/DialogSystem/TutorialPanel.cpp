@@ -25,5 +25,3 @@ void TutorialPanel::OnDialogClosed(Callback callback) {
 }
 
 }  // namespace TesselKit::DialogSystem
-
-KESTREL_COMPONENT_NAMED(TesselKit::DialogSystem::TutorialPanel, "TutorialPanel");

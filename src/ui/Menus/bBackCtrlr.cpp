@@ -13,7 +13,6 @@ void bBackCtrlr::Describe(platform::TypeInfo<bBackCtrlr>& t) {
         .Method("bBackARVR", &bBackCtrlr::bBackARVR)
         .Method("LoadScene", &bBackCtrlr::LoadScene);
 }
-KESTREL_COMPONENT(bBackCtrlr);
 
 void bBackCtrlr::Update() {
     if (!platform::Input::GetKeyUp(platform::KeyCode::Escape)) return;

@@ -6,7 +6,6 @@
 void btn_menu1::Describe(platform::TypeInfo<btn_menu1>& t) {
     t.Field("anim", &btn_menu1::anim).Field("PFFact", &btn_menu1::PFFact).Field("bF", &btn_menu1::bF).Field("prsd", &btn_menu1::prsd);
 }
-KESTREL_COMPONENT(btn_menu1);
 
 void btn_menu1::OnRelease() {
     if (!prsd) return;

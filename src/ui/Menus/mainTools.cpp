@@ -20,7 +20,6 @@ void mainTools::Describe(platform::TypeInfo<mainTools>& t) {
         .Method("FirebaseSelectMenuGetSupport", &mainTools::FirebaseSelectMenuGetSupport)
         .Method("bSupport", &mainTools::bSupport);
 }
-KESTREL_COMPONENT(mainTools);
 
 void mainTools::bLang() {
     for (auto& o : UnlockedObjs)

@@ -23,5 +23,3 @@ void ButtonPanel::SetButtonData(int index, DialogSystem::DialogButton data) {
 }
 
 }  // namespace TesselKit::UI
-
-KESTREL_COMPONENT_NAMED(TesselKit::UI::ButtonPanel, "ButtonPanel");

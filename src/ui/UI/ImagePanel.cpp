@@ -26,5 +26,3 @@ void ImagePanel::SetSprite(int index, std::shared_ptr<platform::Sprite> sprite) 
 }
 
 }  // namespace TesselKit::UI
-
-KESTREL_COMPONENT_NAMED(TesselKit::UI::ImagePanel, "ImagePanel");

@@ -28,5 +28,3 @@ void TKButton::Clicked() {
 }
 
 }  // namespace TesselKit::UI
-
-KESTREL_COMPONENT_NAMED(TesselKit::UI::TKButton, "TKButton");

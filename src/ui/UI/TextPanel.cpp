@@ -33,5 +33,3 @@ void TextPanel::SetText(int index, const std::string& data) {
 }
 
 }  // namespace TesselKit::UI
-
-KESTREL_COMPONENT_NAMED(TesselKit::UI::TextPanel, "TextPanel");

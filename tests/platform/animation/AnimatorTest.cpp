@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/animation/AnimationTestSupport.h"
+#include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
@@ -49,6 +51,8 @@ protected:
     float X() const { return dino->transform().localPosition().x; }
 
     Engine engine{Engine::Options{0.125f}};
+
+    kestrel_test::Modules modules{engine};
     SceneObject* dino = nullptr;
     Animator* animator = nullptr;
 };
@@ -309,6 +313,7 @@ TEST_F(AnimatorTest, DisabledAnimatorsStandStillAndSceneFilesSeeTheirFields) {
     const float t = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
     engine.Frame();
     EXPECT_FLOAT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, t);
+    RegisterAnimationTypes(TypeRegistry::Instance());
     const TypeInfoBase* type = TypeRegistry::Instance().Find("Animator");
     ASSERT_TRUE(type);
     EXPECT_TRUE(type->FindField("controller"));

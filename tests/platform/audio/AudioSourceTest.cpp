@@ -41,7 +41,7 @@ struct RoarThenIdle : Component {
 
 }  // namespace
 
-KESTREL_COMPONENT(RoarThenIdle);
+[[maybe_unused]] const bool kRoarThenIdleRegistered = (::platform::TypeRegistry::Instance().Register<RoarThenIdle>("RoarThenIdle"), true);
 
 namespace {
 

@@ -19,7 +19,7 @@ struct Sfx : Component {
 
 }  // namespace
 
-KESTREL_COMPONENT(Sfx);
+[[maybe_unused]] const bool kSfxRegistered = (::platform::TypeRegistry::Instance().Register<Sfx>("Sfx"), true);
 
 namespace {
 

@@ -12,7 +12,7 @@ using namespace platform;
 using testing_support::Calls;
 using testing_support::Recorder;
 
-KESTREL_COMPONENT(Recorder);
+[[maybe_unused]] const bool kRecorderRegistered = (::platform::TypeRegistry::Instance().Register<Recorder>("Recorder"), true);
 
 namespace {
 

@@ -287,4 +287,4 @@ TEST(LifetimeTest, DestroyMarksAtOnceAndFreesAtTheEndOfTheFrame) {
 
 }  // namespace
 
-KESTREL_COMPONENT(Actor);
+[[maybe_unused]] const bool kActorRegistered = (::platform::TypeRegistry::Instance().Register<Actor>("Actor"), true);

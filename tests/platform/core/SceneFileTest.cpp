@@ -57,7 +57,7 @@ struct Everything : Component {
 
 }  // namespace
 
-KESTREL_COMPONENT(Everything);
+[[maybe_unused]] const bool kEverythingRegistered = (::platform::TypeRegistry::Instance().Register<Everything>("Everything"), true);
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneObject.h"
@@ -84,6 +85,7 @@ protected:
     const Vector2 kOn{640, 360};  // the screen centre looks at the button
     const Vector2 kOff{40, 40};
     Engine engine{Engine::Options{1.f / 60.f}};
+    kestrel_test::Modules modules{engine};
     Camera* camera = nullptr;
     ArmedButton* button = nullptr;
 };

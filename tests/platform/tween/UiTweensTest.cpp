@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "EngineModules.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -16,6 +17,7 @@ namespace {
 class UiTweensTest : public ::testing::Test {
 protected:
     Engine engine{Engine::Options{0.125f}};
+    kestrel_test::Modules modules{engine};
     Text* Label(const std::string& text) {
         auto* label = CreateUiObject("Label")->AddComponent<Text>();
         label->text = text;

@@ -41,7 +41,7 @@ public:
 
 }  // namespace
 
-KESTREL_COMPONENT(MenuTarget);
+[[maybe_unused]] const bool kMenuTargetRegistered = (::platform::TypeRegistry::Instance().Register<MenuTarget>("MenuTarget"), true);
 
 namespace {
 

@@ -37,8 +37,8 @@ public:
 
 }  // namespace
 
-KESTREL_COMPONENT(EventTarget);
-KESTREL_COMPONENT(EventSource);
+[[maybe_unused]] const bool kEventTargetRegistered = (::platform::TypeRegistry::Instance().Register<EventTarget>("EventTarget"), true);
+[[maybe_unused]] const bool kEventSourceRegistered = (::platform::TypeRegistry::Instance().Register<EventSource>("EventSource"), true);
 
 namespace {
 

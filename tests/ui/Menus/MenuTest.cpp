@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllTypes.h"
 #include "ar/EasyARImageTargetBehaviour.h"
 #include "ar/ImageTargetDinoData.h"
 #include "platform/core/Engine.h"
@@ -40,6 +41,7 @@ namespace {
 
 class MenuTest : public kestrel_test::SceneFixture {
 protected:
+    kestrel_test::AllTypes types;
     static constexpr float kFrame = 0.05f;
     MenuTest() : SceneFixture(kFrame) {
         platform::Prefs::DeleteAll();
