@@ -26,7 +26,6 @@ constexpr int kMaxCopies = 3;
 constexpr int kMaxMatchDistance = 64;  // of 256 bits
 constexpr int kRunnerUpMargin = 6;
 constexpr double kMinShareInFrameToFind = 0.5;
-constexpr double kMinTiltForLensDeg = 25;  // a card seen more squarely says too little about the lens
 // Clustering bins: wide enough for a card at 60 degrees, whose patches turn and shrink unevenly.
 constexpr int kTurnBins = 8;                  // of 45 degrees
 constexpr float kScaleBinsPerOctave = 1.5f;
@@ -220,7 +219,7 @@ struct Tracker::FrameContext {
     }
 };
 
-Tracker::Tracker(TrackerOptions options) : options_(options) {
+Tracker::Tracker(TrackerOptions options) : options_(options), lens_(options.lens) {
     // Six levels 1.3 apart cover cards from a fifth of the frame's height to all of it; a low
     // FAST threshold keeps corners in blurred and dim frames.
     orb_ = cv::ORB::create(options_.frameFeatures, 1.3f, 6, 31, 0, 2, cv::ORB::HARRIS_SCORE, 31, 12);
@@ -256,7 +255,8 @@ std::pair<double, double> Tracker::FocalRange(int frameWidth) const {
 }
 
 void Tracker::StartLens() {
-    focalSamples_.clear();
+    lens_.Reset();
+    measured_ = false;
     focalEstimate_ = 0;
     for (const auto& lens : knownLenses_)
         if (lens.frameSize == frameSize_) focalEstimate_ = lens.focalPx;
@@ -555,25 +555,21 @@ bool Tracker::Publish(Instance& inst, const FrameContext& ctx, bool first) {
                                          options_.minFieldOfViewDeg, options_.maxFieldOfViewDeg);
     if (!fit) return false;
     inst.pose = fit->pose;
-    // Only a card seen at a slant tells the lens; one seen squarely fits any focal length. The
-    // unfiltered corners keep the card's true shape while it moves (the filter lags).
-    if (CardTiltDeg(fit->pose) >= kMinTiltForLensDeg) {
-        if (auto f = EstimateFocalLength(raw, ctx.intrinsics, t.physicalWidth, t.physicalHeight)) AddFocalSample(*f);
-    }
+    // The unfiltered corners keep the card's true shape while it moves (the filter lags).
+    AddLensView(raw, ctx.intrinsics, t.physicalWidth, t.physicalHeight);
     return true;
 }
 
-void Tracker::AddFocalSample(double focal) {
+void Tracker::AddLensView(const CardCorners& corners, const CameraIntrinsics& intrinsics, double width,
+                          double height) {
+    // A card seen squarely adds next to nothing: the estimator weighs each view by what it fixes.
+    if (!lens_.AddView(corners, intrinsics, width, height)) return;
+    auto focal = lens_.Estimate();
+    if (!focal) return;
     auto [shortest, longest] = FocalRange(frameSize_.width);
-    if (!(focal >= shortest && focal <= longest)) return;
-    constexpr std::size_t kKept = 61;
-    focalSamples_.push_back(focal);
-    if (focalSamples_.size() > kKept) focalSamples_.erase(focalSamples_.begin());
-    if (int(focalSamples_.size()) < options_.focalSamplesToUse) return;
-    // The median shrugs off the views whose corners were off.
-    std::vector<double> sorted = focalSamples_;
-    std::nth_element(sorted.begin(), sorted.begin() + std::ptrdiff_t(sorted.size() / 2), sorted.end());
-    focalEstimate_ = sorted[sorted.size() / 2];
+    if (!(*focal >= shortest && *focal <= longest)) return;
+    focalEstimate_ = *focal;
+    measured_ = true;
 }
 
 TrackingEvent Tracker::MakeEvent(TrackingEventType type, const Instance& inst, const FrameContext& ctx) const {

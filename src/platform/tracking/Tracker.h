@@ -12,6 +12,7 @@
 #include <opencv2/features2d.hpp>
 
 #include "platform/tracking/CameraSource.h"
+#include "platform/tracking/FocalLengthEstimator.h"
 #include "platform/tracking/LensMemory.h"
 #include "platform/tracking/OneEuroFilter.h"
 #include "platform/tracking/ReferenceDatabase.h"
@@ -34,7 +35,7 @@ struct TrackerOptions {
     double defaultFieldOfViewDeg = 60;   // when the frame carries no intrinsics
     double minFieldOfViewDeg = 15;       // lenses a card's pose may be fitted under (a range that
     double maxFieldOfViewDeg = 120;      // is not one, e.g. min > max, means the frame's lens only)
-    int focalSamplesToUse = 5;           // tilted views of cards before the lens estimate is used
+    FocalLengthEstimatorOptions lens;    // how views of cards give the camera's focal length
     bool quickCandidateFit = true;       // a candidate's homography by PROSAC-style sampling (false:
                                          // plain RANSAC, several times slower on clutter)
     OneEuroFilter::Params filter{1.5, 0.3, 1.0};
@@ -65,11 +66,11 @@ public:
 
     const TrackerOptions& Options() const { return options_; }
 
-    // The camera's focal length in pixels as measured from the cards tracked so far (the median
-    // of the recent views that fix it); 0 until enough cards were seen tilted.
+    // The camera's focal length in pixels as measured from the cards tracked so far (or a known
+    // lens of this frame size); 0 until the views seen fix it.
     double FocalLengthEstimate() const { return focalEstimate_; }
     // True once the estimate comes from cards seen with this camera (not only a known lens).
-    bool LensMeasured() const { return int(focalSamples_.size()) >= options_.focalSamplesToUse; }
+    bool LensMeasured() const { return measured_; }
     cv::Size FrameSize() const { return frameSize_; }
     // Starts the lens estimate over (another camera); poses follow the frames' intrinsics again.
     void ForgetLens();
@@ -87,7 +88,7 @@ private:
     double Appearance(const Instance& inst, FrameContext& ctx, const cv::Matx33d& h) const;
     // Filters the corners and solves the pose; false when no lens gives one (the last pose stays).
     bool Publish(Instance& inst, const FrameContext& ctx, bool first);
-    void AddFocalSample(double focal);
+    void AddLensView(const CardCorners& corners, const CameraIntrinsics& intrinsics, double width, double height);
     void StartLens();
     // Shortest and longest focal length (pixels) of the lenses poses may be fitted under.
     std::pair<double, double> FocalRange(int frameWidth) const;
@@ -103,7 +104,8 @@ private:
     int framesSinceDetection_ = 1 << 20;
     double detectCostMs_ = 15;
     cv::Size frameSize_;
-    std::vector<double> focalSamples_;   // recent estimates, oldest first
+    FocalLengthEstimator lens_;          // views of the cards tracked with this camera
+    bool measured_ = false;
     double focalEstimate_ = 0;
     std::vector<KnownLens> knownLenses_;
 };
