@@ -16,7 +16,8 @@ void btn_drive::Describe(platform::TypeInfo<btn_drive>& t) {
         .Field("prsd", &btn_drive::prsd)
         .Method("ToggleDriveMode", &btn_drive::ToggleDriveMode)
         .Method("DriveMode", &btn_drive::DriveMode)
-        .Method("NormalMode", &btn_drive::NormalMode);
+        .Method("NormalMode", &btn_drive::NormalMode)
+        .Method("EndDrive", &btn_drive::EndDrive);
 }
 
 namespace {
@@ -66,4 +67,8 @@ void btn_drive::NormalMode() {
     if (!(gSCMode && gSCMode->activeSelf())) Show(menu, true);
     // The walk loops with no way out of its own: the driven dinosaur stands still again.
     if (wasDriving && anim) anim->CrossFadeInFixedTime("idle", 0.25f, 0);
+}
+
+void btn_drive::EndDrive() {
+    if (onDrive) NormalMode();
 }

@@ -29,6 +29,8 @@ public:
     void ToggleDriveMode();
     void DriveMode();
     void NormalMode();
+    // Ends drive mode only while it is on (leaves the menu alone otherwise).
+    void EndDrive();
 
     void Awake() override;
 };

@@ -31,11 +31,17 @@ void tap_start::SetBlur(float value, bool lerp, float factor) {
     platform::Material* mat = nullptr;
     if (auto* r = GetComponent<platform::Renderer>()) mat = r->material().get();
     else if (auto* g = GetComponent<platform::Graphic>(); g && g->material) mat = g->material.get();
-    if (!mat) return;
+    // A plain (dimmed) panel has no blur: setting the amount would make the renderer blur it.
+    if (!mat || !mat->HasProperty(kBlur)) return;
     mat->SetFloat(kBlur, lerp ? platform::Mathf::Lerp(mat->GetFloat(kBlur), value, factor) : value);
 }
 
 void tap_start::Start() {
+    if (shown) {
+        hideIntro();
+        return;
+    }
+    shown = true;
     SetBlur(0, false, 0);
     if (!cam) return;
     quadHeight = 2 * cam->orthographicSize;

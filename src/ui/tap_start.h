@@ -1,6 +1,7 @@
 #pragma once
-// The tap-to-start intro: a tap blurs the background, slides the intro dinosaur aside and the
-// intro menu in, and hides the intro 6 s later.
+// The tap-to-start intro: a tap blurs the background (where its material blurs), slides the
+// intro dinosaur aside and the intro menu in, and hides the intro 6 s later. It shows at the
+// first start of a run only; later starts hide it at once.
 #include "platform/core/Component.h"
 #include "platform/core/Reflection.h"
 #include "platform/graphics/Camera.h"
@@ -14,6 +15,7 @@ public:
     bool prsd = false;
     bool mblur = false;
     float quadHeight = 0, quadWidth = 0;
+    static inline bool shown = false;  // an intro started in this run
 
     void Start() override;
     void OnPress() override { prsd = true; }

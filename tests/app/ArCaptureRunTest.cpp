@@ -171,6 +171,8 @@ TEST_F(ArCaptureRunTest, ThePhotoAndTheVideoShowTheDinosaurOnTheCameraPictureWit
     const std::string shutter = "/Canvas/CaptureMode/Shutter", action = "/ARCamera/ActionButton";
     const json script = {
         {{"wait_frames", kArScene}},
+        {{"tap", "/Intro/BG"}},  // the first start's intro takes the first tap and is gone 6 s later
+        {{"wait_frames", 200}},
         {{"tap", "/ARCamera/Controls3D/bHelp"}},  // the first start's instructions close
         {{"wait_frames", 3}},
         {{"card_found", "tyrannosaurus"}, {"position", {0, -0.02, 0.3}}, {"rotation", {-40, 35, 0}}},

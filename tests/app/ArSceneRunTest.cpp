@@ -72,6 +72,20 @@ const json* Component(const json* object, const std::string& type) {
     return nullptr;
 }
 
+bool Shown(const json& dump, const std::string& path) {
+    const json* o = Find(dump, path);
+    return o && o->value("activeInHierarchy", false);
+}
+
+json ReadDump(const fs::path& file) {
+    std::ifstream in(file);
+    return json::parse(in, nullptr, false);
+}
+
+// The intro that the first start of a run shows over the view takes the first tap; it is gone
+// 6 s after it.
+const std::string kPastIntro = R"({"tap": "/Intro/BG"}, {"wait_frames": 200})";
+
 class ArSceneRunTest : public ::testing::Test {
 protected:
     RunResult Start(const std::string& name, const std::string& args, const std::string& steps) {
@@ -105,7 +119,7 @@ protected:
 };
 
 TEST_F(ArSceneRunTest, CardsSelectTheirDinosaursAndTheMenuAndBackKeyWork) {
-    const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + R"(},
+    const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + "}, " + kPastIntro + R"(,
       {"card_found": "tyrannosaurus", "position": [0, 0.07, 0.3]}, {"wait_frames": 3},
       {"tap": "/ImageTargets/tyrannosaurus/Anchor/tyrannosaurus"}, {"wait_frames": 3},
       {"card_found": "triceratops", "position": [0.05, 0, 0.3]}, {"wait_frames": 3},
@@ -147,6 +161,13 @@ TEST_F(ArSceneRunTest, CardsSelectTheirDinosaursAndTheMenuAndBackKeyWork) {
         EXPECT_NEAR(tr["position"][i].get<double>(), i == 1 ? -0.2 : 0, 1e-5);
         EXPECT_NEAR(tr["scale"][i].get<double>(), 2, 1e-5);
     }
+    // Left to right: each menu entry's picture on the left, its label starting after it.
+    const std::string entry = "/Canvas/Overlay2D/MenuPanel/Buttons/bRot";
+    EXPECT_TRUE(Shown(dump, entry + "/Icon/Left"));
+    EXPECT_FALSE(Shown(dump, entry + "/Icon/Right"));
+    const json* rot = Component(Find(dump, entry + "/Rot"), "Text");
+    ASSERT_NE(rot, nullptr);
+    EXPECT_EQ((*rot)["fields"]["alignment"], 3) << "middle left";
     const json* xr = Component(Find(dump, "/mainXRSettings"), "mainXRSettings");
     ASSERT_NE(xr, nullptr) << "the XR mode shows in the dump";
     const json& f = (*xr)["fields"];
@@ -160,9 +181,19 @@ TEST_F(ArSceneRunTest, CardsSelectTheirDinosaursAndTheMenuAndBackKeyWork) {
 TEST_F(ArSceneRunTest, ArabicLabelsAreShapedAndTheCameraPictureIsBehindTheInterface) {
     const fs::path shot = tmp / "ara.png";
     RunResult r = Start("ara", "--camera synthetic",
-                        R"({"set_pref": "lang", "value": "ara"}, {"wait_frames": )" + std::to_string(kArScene + 40) +
-                            R"(}, {"screenshot": ")" + shot.string() + R"("})");
+                        R"({"set_pref": "lang", "value": "ara"}, {"wait_frames": )" + std::to_string(kArScene) + "}, " +
+                            kPastIntro + R"(, {"tap": "/ARCamera/Controls3D/bMenu"}, {"wait_frames": 10},
+                            {"screenshot": ")" + shot.string() + R"("})");
     EXPECT_EQ(r.status, 0) << r.err;
+    // Right to left: the menu entries are mirrored, picture on the right and the label ending
+    // before it.
+    for (const std::string entry : {"/Canvas/Overlay2D/MenuPanel/Buttons/bRot", "/Canvas/Overlay2D/MenuPanel/Buttons/bLang"}) {
+        EXPECT_TRUE(Shown(r.dump, entry + "/Icon/Right")) << entry;
+        EXPECT_FALSE(Shown(r.dump, entry + "/Icon/Left")) << entry;
+    }
+    const json* rot = Component(Find(r.dump, "/Canvas/Overlay2D/MenuPanel/Buttons/bRot/Rot"), "Text");
+    ASSERT_NE(rot, nullptr);
+    EXPECT_EQ((*rot)["fields"]["alignment"], 5) << "middle right";
     const json* label = Component(Find(r.dump, "/Canvas/Overlay2D/Instructions/LInstruc"), "Text");
     ASSERT_NE(label, nullptr);
     const std::string text = (*label)["fields"]["text"];
@@ -183,7 +214,7 @@ TEST_F(ArSceneRunTest, ArabicLabelsAreShapedAndTheCameraPictureIsBehindTheInterf
 }
 
 TEST_F(ArSceneRunTest, TheJoystickStepDrivesTheSelectedDinosaurAndBadOnesAreRefused) {
-    const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + R"(},
+    const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + "}, " + kPastIntro + R"(,
       {"tap": "/ARCamera/Controls3D/bHelp"}, {"wait_frames": 3},
       {"card_found": "tyrannosaurus", "position": [0, 0, 0.3]}, {"wait_frames": 5},
       {"tap": "/DinoControls/Canvas/InfoMenu/Drive"}, {"wait_frames": 5},
@@ -200,6 +231,77 @@ TEST_F(ArSceneRunTest, TheJoystickStepDrivesTheSelectedDinosaurAndBadOnesAreRefu
         EXPECT_EQ(b.status, 2) << bad;
         EXPECT_NE(b.err.find("joystick"), std::string::npos) << b.err;
     }
+}
+
+TEST_F(ArSceneRunTest, TheIntroTakesTheFirstTapAndShowsOnlyAtTheFirstStartOfTheRun) {
+    const auto dumpAt = [&](const char* name) { return R"({"dump_scene": ")" + (tmp / name).string() + R"("})"; };
+    const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + "}, " + dumpAt("before.json") + R"(,
+      {"tap": "/ARCamera/Controls3D/bHelp"}, {"wait_frames": 3},
+      {"tap": "/Intro/BG"}, {"wait_frames": 30}, )" + dumpAt("tapped.json") + R"(,
+      {"wait_frames": 170}, {"tap": "/ARCamera/Controls3D/bHelp"}, {"wait_frames": 3}, )" + dumpAt("after.json") + R"(,
+      {"load_scene": "dino_ARVR_EasyAR"}, {"wait_frames": 30})";
+    RunResult r = Start("intro", "--render none", steps);
+    EXPECT_EQ(r.status, 0) << r.err;
+
+    const json before = ReadDump(tmp / "before.json"), tapped = ReadDump(tmp / "tapped.json"),
+               after = ReadDump(tmp / "after.json");
+    ASSERT_FALSE(before.is_discarded() || tapped.is_discarded() || after.is_discarded());
+    EXPECT_TRUE(Shown(before, "/Intro/BG"));
+    EXPECT_FALSE(Shown(before, "/Intro/Menu")) << "the intro menu comes in after the tap";
+    EXPECT_TRUE(Shown(tapped, "/Canvas/Overlay2D/Instructions")) << "the intro took the tap meant for the help button";
+    EXPECT_TRUE(Shown(tapped, "/Intro/Menu"));
+    const json* box = Component(Find(tapped, "/Intro/BG"), "BoxCollider");
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE((*box)["enabled"].get<bool>()) << "the tap turns the full-view collider off";
+    const json* dino = Find(tapped, "/Intro/Dino");
+    ASSERT_NE(dino, nullptr);
+    EXPECT_LT((*dino)["transform"]["position"][0].get<double>(), -0.5) << "the intro dinosaur moves aside";
+    const json* start = Component(Find(tapped, "/Intro/BG"), "tap_start");
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ((*start)["fields"]["mblur"], true);
+
+    EXPECT_FALSE(Shown(after, "/Intro/BG")) << "gone 6 s after the tap";
+    EXPECT_FALSE(Shown(after, "/Canvas/Overlay2D/Instructions")) << "taps reach the view's buttons again";
+    EXPECT_FALSE(Shown(r.dump, "/Intro/BG")) << "a second start of the scene in the run shows no intro";
+    EXPECT_TRUE(Find(r.dump, "/Intro/BG")) << r.err;
+}
+
+TEST_F(ArSceneRunTest, LosingEveryCardTakesTheDinosaursControlsAway) {
+    const auto dumpAt = [&](const char* name) { return R"({"dump_scene": ")" + (tmp / name).string() + R"("})"; };
+    const std::string steps = R"({"wait_frames": )" + std::to_string(kArScene) + "}, " + kPastIntro + R"(,
+      {"tap": "/ARCamera/Controls3D/bHelp"}, {"wait_frames": 3}, )" + dumpAt("none.json") + R"(,
+      {"card_found": "tyrannosaurus", "position": [0, 0, 0.3]}, {"wait_frames": 5},
+      {"card_found": "triceratops", "position": [0.05, 0, 0.3]}, {"wait_frames": 5},
+      {"card_lost": "triceratops"}, {"wait_frames": 20},
+      {"tap": "/DinoControls/Canvas/InfoMenu/FunFact"}, {"wait_frames": 5},
+      {"tap": "/DinoControls/Canvas/InfoMenu/Drive"}, {"wait_frames": 5}, )" + dumpAt("one.json") + R"(,
+      {"card_lost": "tyrannosaurus"}, {"wait_frames": 3}, )" + dumpAt("empty.json") + R"(,
+      {"card_found": "triceratops", "position": [0.05, 0, 0.3]}, {"wait_frames": 5})";
+    RunResult r = Start("empty", "--render none", steps);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.Count("OnStackEmpty"), 1);
+
+    const json none = ReadDump(tmp / "none.json"), one = ReadDump(tmp / "one.json"), empty = ReadDump(tmp / "empty.json");
+    ASSERT_FALSE(none.is_discarded() || one.is_discarded() || empty.is_discarded());
+    const std::string info = "/DinoControls/Canvas/InfoMenu", action = "/ARCamera/ActionButton";
+    EXPECT_FALSE(Shown(none, info));
+    EXPECT_FALSE(Shown(none, action)) << "no action button before a card is on view";
+    EXPECT_TRUE(Shown(one, info)) << "a card still on view keeps the controls";
+    EXPECT_TRUE(Shown(one, action));
+    EXPECT_TRUE(Shown(one, "/DinoControls/Canvas/FunFactPanel"));
+    EXPECT_FALSE(Shown(one, "/ARCamera/Controls3D")) << "driving";
+    // Every card lost: no dinosaur to act on, so its controls, the open fun fact and the drive
+    // mode go; the view's own buttons come back.
+    for (const std::string& path : {info, action, std::string("/DinoControls/Canvas/FunFactPanel")})
+        EXPECT_FALSE(Shown(empty, path)) << path;
+    EXPECT_TRUE(Shown(empty, "/ARCamera/Controls3D"));
+    EXPECT_TRUE(Shown(empty, "/Canvas/Overlay2D/LFindCard"));
+    const json* knob = Component(Find(empty, "/DinoControls/Canvas/Joystick/Container"), "Image");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_FALSE((*knob)["enabled"].get<bool>()) << "drive mode ended";
+    // A card found again brings them back.
+    EXPECT_TRUE(Shown(r.dump, info));
+    EXPECT_TRUE(Shown(r.dump, action));
 }
 
 }  // namespace

@@ -31,19 +31,40 @@ def label(key, anchor_min=(0, 0), anchor_max=(1, 1), pos=(0, 0), size=(0, 0), fo
                            {"type": "LangText"}]}
 
 
-def ui_button(name, key, icon, calls, pos=(0, 0), size=(300, 56)):
+def ui_button(parent, name, key, icon, calls, pos=(0, 0), size=(300, 56)):
     """A menu entry: a picture and its label, calling `calls` when clicked."""
+    text = label(key, (0, 0), (1, 1), (0, 0), (-120, 0), 22, 3)
+    # Inset on both sides, so it fits either reading direction; a long text runs on into the
+    # margin away from the picture rather than wrapping.
+    text["components"][0]["fields"]["horizontalOverflow"] = 1
     return {"name": name, "transform": rect((0, 1), (0, 1), pos, size, (0, 1)),
             "components": [{"type": "Image", "fields": {"color": [0.1, 0.14, 0.2, 0.55]}},
                            {"type": "Button", "fields": {"onClick": calls}}],
-            "children": [
-                {"name": "Icon", "transform": rect((0, 0.5), (0, 0.5), (30, 0), (44, 44)),
-                 "components": [{"type": "Image", "fields": {"sprite": "res:Icons/" + icon, "preserveAspect": True,
-                                                             "raycastTarget": False}}]},
-                label(key, (0, 0), (1, 1), (30, 0), (-64, 0), 22, 3)]}
+            "children": [icon_at_reading_start(parent + "/" + name, icon), text]}
+
+
+RTL_LANGS = ("ara", "per", "heb")
+
+
+def icon_at_reading_start(entry, icon):
+    """The entry's picture where its line starts: on the left, or on the right in the languages
+    written right to left (the label's alignment follows the same way)."""
+    def picture(side, x, active):
+        o = {"name": side, "transform": rect((x, 0.5), (x, 0.5), (30 if x == 0 else -30, 0), (44, 44)),
+             "components": [{"type": "Image", "fields": {"sprite": "res:Icons/" + icon, "preserveAspect": True,
+                                                         "raycastTarget": False}}]}
+        if not active:
+            o["active"] = False
+        return o
+    return {"name": "Icon", "transform": rect((0, 0), (1, 1)),
+            "components": [{"type": "LangBasedVisibility", "fields": {
+                "defaultBtn": entry + "/Icon/Left",
+                "objEntries": [{"lang": lang, "obj": entry + "/Icon/Right"} for lang in RTL_LANGS]}}],
+            "children": [picture("Left", 0, True), picture("Right", 1, False)]}
 
 
 UI_LAYER = 5  # drawn by the interface camera only, so a photo leaves it out
+INTRO_LAYER = 6  # drawn by the intro's own camera only
 
 
 def collider_button(name, icon, component, viewport, key=None, height=0.1, active=True):
@@ -115,7 +136,7 @@ def menu_panel():
     ]
     buttons = []
     for i, (name, key, icon, calls) in enumerate(entries):
-        b = ui_button(name, key, icon, calls, (20, -84 - i * 60))
+        b = ui_button("/Canvas/Overlay2D/MenuPanel/Buttons", name, key, icon, calls, (20, -84 - i * 60))
         if name == "bLang":
             b["components"].append({"type": "btn_lang", "fields": {"gLang": "/Canvas/Overlay2D/LanguagePanel",
                                                                    "Flags": "/Canvas/Overlay2D/LanguagePanel/Flags"}})
@@ -137,7 +158,7 @@ def features_panel():
         ("bHolo", "HoloMode", "holo", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_holo"}]),
         ("bSlfie", "BSlfie", "photobooth", [{"target": "/SceneControl:mainFeatures", "method": "bSWSC", "arg": "dino_photo"}]),
     ]
-    buttons = [ui_button(name, key, icon, calls, (20, -84 - i * 60)) for i, (name, key, icon, calls) in enumerate(entries)]
+    buttons = [ui_button("/Canvas/Overlay2D/Features", name, key, icon, calls, (20, -84 - i * 60)) for i, (name, key, icon, calls) in enumerate(entries)]
     title = label("TFeatures", (0, 1), (1, 1), (0, -40), (0, 40), 24, 4, (1, 1, 1, 1))
     return {"name": "Features", "transform": rect((0, 0.5), (0, 0.5), (-420, 0), (340, 340), (0, 0.5)),
             "components": [{"type": "Image", "fields": {"color": [0.08, 0.1, 0.14, 0.78]}},
@@ -227,10 +248,49 @@ def canvas():
 
 def action_button():
     # Kept at one point of the interface camera's view whatever the screen's shape, its label on
-    # screen.
-    return {"template": "res:Dino/ActionButton", "components": [
+    # screen. Hidden until a card is on view.
+    return {"template": "res:Dino/ActionButton", "active": False, "components": [
         {"type": "ViewportAnchor", "fields": {"cam": "/ARCamera/UICamera:Camera", "viewport": [0.7, 0.22],
                                               "distance": 0.3, "height": 0.2, "unitSize": 0.05}}]}
+
+
+def intro_text(key, pos, size):
+    return {"name": key, "layer": INTRO_LAYER, "transform": {"position": list(pos)},
+            "components": [{"type": "TextMesh", "fields": {"text": key, "fontSize": 32, "characterSize": size,
+                                                            "anchor": 4, "alignment": 1}},
+                           {"type": "LangText"}]}
+
+
+def intro():
+    """The tap-to-start intro, over everything at the first start of a run: a dimmed panel over
+    the whole view (its collider takes the first tap), a dinosaur and, after the tap, the
+    instructions sliding in. It hides itself 6 s after the tap. No blur: a full-view blur costs
+    too much per frame."""
+    base = "/Intro"
+    model = {"name": "Model", "layer": INTRO_LAYER, "transform": {"rotation": [8, 60, 0], "scale": [17, 17, 17]},
+             "components": [{"type": "Animator", "fields": {"controller": "res:AR/idle.controller"}}],
+             "children": [{"name": "body", "layer": INTRO_LAYER,
+                           "components": [{"type": "ModelInstance", "fields": {"model": "res:Models/tyrannosaurus"}}]}]}
+    return {"name": "Intro", "children": [
+        {"name": "IntroCamera", "layer": INTRO_LAYER, "transform": {"position": [0, 0, -10]},
+         "components": [{"type": "Camera", "fields": {"orthographic": True, "orthographicSize": 2.5, "depth": 2,
+                                                      "clearFlags": 3, "cullingMask": 1 << INTRO_LAYER,
+                                                      "nearClipPlane": 0.3, "farClipPlane": 20}}]},
+        {"name": "BG", "layer": INTRO_LAYER, "transform": {"position": [0, 0, 2]},
+         "components": [{"type": "MeshFilter", "fields": {"primitive": "Quad"}},
+                        {"type": "MeshRenderer", "fields": {"materials": ["res:UI/IntroDim"]}},
+                        {"type": "BoxCollider", "fields": {"size": [1, 1, 0.01]}},
+                        {"type": "tap_start", "fields": {"cam": base + "/IntroCamera:Camera", "BG": base + "/BG",
+                                                         "dinoGeser": base + "/Dino", "menu2": base + "/Menu"}}]},
+        {"name": "Dino", "layer": INTRO_LAYER, "transform": {"position": [0, -1.2, 0], "scale": [3, 3, 3]},
+         "components": [{"type": "BoxCollider", "enabled": False,
+                         "fields": {"center": [0, 0.12, 0], "size": [0.5, 0.25, 0.2]}}],
+         "children": [model]},
+        intro_text("LTapStart", (0, 1.75, 0), 0.1),
+        {"name": "Menu", "active": False, "layer": INTRO_LAYER, "children": [
+            intro_text("LInstruc", (0.9, 0.55, 0), 0.075),
+            intro_text("Inst1", (0.9, 0.1, 0), 0.042),
+            intro_text("Inst2", (0.9, -0.2, 0), 0.042)]}]}
 
 
 def camera():
@@ -259,7 +319,7 @@ def camera():
     return {"name": "ARCamera", "tag": "MainCamera",
             "components": [{"type": "Camera", "fields": {"fieldOfView": 46.8, "nearClipPlane": 0.01, "farClipPlane": 50,
                                                          "clearFlags": 2, "backgroundColor": [0.06, 0.07, 0.09, 1],
-                                                         "cullingMask": ~(1 << UI_LAYER)}},
+                                                         "cullingMask": ~(1 << UI_LAYER | 1 << INTRO_LAYER)}},
                            {"type": "CameraBackground", "fields": {"fit": 0}},
                            {"type": "StereoView"},
                            {"type": "AudioListener"}],
@@ -302,8 +362,14 @@ def main():
         {"type": "AudioSource", "fields": {"playOnAwake": False}},
         {"type": "EasyARImageTargetBehaviour", "fields": {
             "voiceOverSource": "/ARController:AudioSource",
-            "onTargetFound": [{"target": "/Canvas/Overlay2D/LFindCard", "method": "SetActive", "arg": False}],
-            "onStackEmpty": [{"target": "/Canvas/Overlay2D/LFindCard", "method": "SetActive", "arg": True}]}}]}
+            "onTargetFound": [{"target": "/Canvas/Overlay2D/LFindCard", "method": "SetActive", "arg": False},
+                              {"target": "/ARCamera/ActionButton", "method": "SetActive", "arg": True}],
+            # No dinosaur on view: its controls go (drive mode ends first, so its joystick goes too).
+            "onStackEmpty": [{"target": "/Canvas/Overlay2D/LFindCard", "method": "SetActive", "arg": True},
+                             {"target": "/DinoControls/Canvas/InfoMenu/Drive:btn_drive", "method": "EndDrive"},
+                             {"target": "/DinoControls/Canvas/InfoMenu", "method": "SetActive", "arg": False},
+                             {"target": "/DinoControls/Canvas/FunFactPanel", "method": "SetActive", "arg": False},
+                             {"target": "/ARCamera/ActionButton", "method": "SetActive", "arg": False}]}}]}
     scene = {"objects": [
         camera(),
         {"name": "Directional Light", "transform": {"rotation": [50, -30, 0]},
@@ -319,6 +385,7 @@ def main():
             "Canvas/InfoMenu/Compare:btn_comparison": {"gIDle": "/SizeFigure/Figure/Human", "pos2": "/SizeFigure"}}},
         {"template": "res:Dino/SizeFigure"},
         canvas(),
+        intro(),
         {"name": "Capture", "components": [{"type": "SetActiveCamera", "fields": {"cameras": ["/ARCamera:Camera"]}}]},
         {"template": "res:!TesselKit/Prefab/NotificationManager"},
         {"template": "res:!TesselKit/Prefab/NotificationBox"},

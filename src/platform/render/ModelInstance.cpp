@@ -22,7 +22,11 @@ void ModelInstance::Build() {
     std::vector<SceneObject*> objects;
     model->BuildInto(gameObject(), &objects);
     nodes_.clear();
-    for (SceneObject* o : objects) nodes_.emplace_back(o);
+    // The model's objects are drawn by the cameras that draw the object holding it.
+    for (SceneObject* o : objects) {
+        o->layer = gameObject().layer;
+        nodes_.emplace_back(o);
+    }
 }
 
 const std::vector<std::shared_ptr<AnimationClip>>& ModelInstance::clips() const {

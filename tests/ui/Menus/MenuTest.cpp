@@ -30,6 +30,10 @@
 #include "ui/btn_menu.h"
 #include "support/SceneFixture.h"
 #include "ui/exitApp.h"
+#include "ui/tap_start.h"
+#include "platform/graphics/Camera.h"
+#include "platform/graphics/Screen.h"
+#include "platform/physics/BoxCollider.h"
 
 namespace fs = std::filesystem;
 using platform::SceneObject;
@@ -48,6 +52,7 @@ protected:
         platform::Application::ClearOpenedUrls();
         btn_menu::animate1 = btn_menu::animate2 = false;
         btn_instruction::awal = false;
+        tap_start::shown = false;
         LoadIndex(std::string(KESTREL_TEST_FIXTURES) + "/scenes");
         engine.scenes().LoadNow("menu", platform::LoadSceneMode::Single);
         engine.Frame();
@@ -249,6 +254,87 @@ TEST_F(MenuTest, TheSubMenuButtonSlidesOpenClosingTheFunFactAndHidesAgain) {
     engine.Frame();
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("BTN_Menu1_Hde"));
     EXPECT_TRUE(fact->activeSelf()) << "hiding the sub-menu leaves the fun fact alone";
+}
+
+// The intro built as a scene has it: a root holding the orthographic camera, the full-view
+// panel with the tap, the intro dinosaur and the intro menu.
+struct Intro {
+    SceneObject* root;
+    tap_start* tap;
+    platform::BoxCollider* panelBox;
+    platform::BoxCollider* dinoBox;
+    platform::Material* panel;
+    SceneObject* menu;
+    platform::Transform* dino;
+
+    explicit Intro(const std::shared_ptr<platform::Material>& material) {
+        root = SceneObject::Create("Intro");
+        auto* camObj = SceneObject::Create("Cam");
+        auto* cam = camObj->AddComponent<platform::Camera>();
+        cam->orthographic = true;
+        cam->orthographicSize = 2.5f;
+        auto* bg = SceneObject::Create("BG");
+        bg->AddComponent<platform::MeshRenderer>()->SetSharedMaterial(material);
+        panelBox = bg->AddComponent<platform::BoxCollider>();
+        auto* dinoObj = SceneObject::Create("Dino");
+        dinoBox = dinoObj->AddComponent<platform::BoxCollider>();
+        dinoBox->SetEnabled(false);
+        menu = SceneObject::Create("Menu");
+        menu->SetActive(false);
+        for (SceneObject* o : {camObj, bg, dinoObj, menu}) o->transform().SetParent(&root->transform());
+        dino = &dinoObj->transform();
+        tap = bg->AddComponent<tap_start>();
+        tap->cam = cam;
+        tap->BG = &bg->transform();
+        tap->dinoGeser = dino;
+        tap->menu2 = &menu->transform();
+        panel = bg->GetComponent<platform::MeshRenderer>()->material().get();
+    }
+};
+
+TEST_F(MenuTest, TheIntroFillsTheViewTakesOneTapAndHidesSixSecondsLater) {
+    Intro intro(std::make_shared<platform::Material>("Unlit/Transparent"));
+    engine.Frame();
+    const float h = 5, w = h * static_cast<float>(platform::Screen::width()) / static_cast<float>(platform::Screen::height());
+    EXPECT_FLOAT_EQ(intro.tap->quadHeight, h);
+    EXPECT_FLOAT_EQ(intro.tap->quadWidth, w);
+    EXPECT_FLOAT_EQ(intro.tap->BG->localScale().x, w) << "the panel covers the whole view";
+    EXPECT_FLOAT_EQ(intro.menu->transform().position().x, w * 0.6f) << "the menu waits off to the right";
+    EXPECT_FALSE(intro.panel->HasProperty("_BlurAmount")) << "a plain panel is not made a blurred one";
+
+    intro.tap->OnPress();
+    Frames(5);
+    EXPECT_FALSE(intro.tap->mblur) << "nothing until the release";
+    engine.input().QueueMouseButton(0, true);
+    engine.Frame();
+    engine.input().QueueMouseButton(0, false);
+    engine.Frame();
+    EXPECT_TRUE(intro.tap->mblur);
+    EXPECT_FALSE(intro.panelBox->enabled()) << "the first tap only";
+    Frames(20);  // 1 s
+    EXPECT_TRUE(intro.menu->activeSelf());
+    EXPECT_TRUE(intro.dinoBox->enabled());
+    EXPECT_LT(intro.dino->localPosition().x, -1.f);
+    EXPECT_GT(intro.dino->localScale().x, 3.f);
+    EXPECT_LT(intro.menu->transform().position().x, w * 0.4f) << "the menu slides in";
+    EXPECT_TRUE(intro.root->activeSelf());
+    Frames(110);  // 6.5 s after the tap
+    EXPECT_FALSE(intro.root->activeSelf());
+}
+
+TEST_F(MenuTest, TheIntroBlursOnlyABlurredPanelAndShowsOncePerRun) {
+    auto blurred = std::make_shared<platform::Material>("UI/Blur");
+    blurred->SetFloat("_BlurAmount", 0.7f);
+    Intro first(blurred);
+    engine.Frame();
+    EXPECT_FLOAT_EQ(first.panel->GetFloat("_BlurAmount"), 0) << "starts sharp";
+    first.tap->mblur = true;
+    Frames(40);
+    EXPECT_GT(first.panel->GetFloat("_BlurAmount"), 0.9f);
+
+    Intro second(std::make_shared<platform::Material>("Unlit/Transparent"));
+    engine.Frame();
+    EXPECT_FALSE(second.root->activeSelf()) << "a later start in the same run shows no intro";
 }
 
 }  // namespace
