@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include <opencv2/calib3d.hpp>
@@ -178,6 +179,206 @@ std::optional<LensPose> SolveCardPoseAnyLens(const CardCorners& corners, const C
     }
     if (given && (!best || given->errorPx <= best->errorPx + margin)) return given;
     return best;
+}
+
+namespace {
+
+// A point of the card, `along` its curled axis and `other` along the straight one (metres from
+// the middle), on a cylinder of signed curvature `k` (1/m), in the card's OpenCV axes.
+cv::Vec3d CurledPoint(double along, double other, double k, bool acrossHeight) {
+    double a, lift;
+    const double x = k * along;
+    if (std::abs(x) < 1e-4) {
+        a = along * (1 - x * x / 6);
+        lift = -0.5 * k * along * along;
+    } else {
+        a = std::sin(x) / k;
+        lift = -(1 - std::cos(x)) / k;
+    }
+    return acrossHeight ? cv::Vec3d(other, a, lift) : cv::Vec3d(a, other, lift);
+}
+
+struct BendProblem {
+    std::vector<cv::Point2d> card;   // metres from the card's middle (x right, y down)
+    std::vector<cv::Point2d> image;
+    CameraIntrinsics k;
+    bool acrossHeight = false;
+
+    // Parameters: rotation vector (3), translation (3), curvature.
+    bool Project(const cv::Vec<double, 7>& p, double s, double t, cv::Point2d& out) const {
+        cv::Matx33d r;
+        cv::Rodrigues(cv::Vec3d(p[0], p[1], p[2]), r);
+        return ProjectWith(r, p, s, t, out);
+    }
+    bool ProjectWith(const cv::Matx33d& r, const cv::Vec<double, 7>& p, double s, double t, cv::Point2d& out) const {
+        const bool h = acrossHeight;
+        cv::Vec3d local = CurledPoint(h ? t : s, h ? s : t, p[6], h);
+        cv::Vec3d c = r * local + cv::Vec3d(p[3], p[4], p[5]);
+        if (!(c[2] > 1e-4)) return false;
+        out = {k.fx * c[0] / c[2] + k.cx, k.fy * c[1] / c[2] + k.cy};
+        return true;
+    }
+    bool Residuals(const cv::Vec<double, 7>& p, cv::Mat& r) const {
+        r.create(int(2 * card.size()), 1, CV_64F);
+        cv::Matx33d rot;
+        cv::Rodrigues(cv::Vec3d(p[0], p[1], p[2]), rot);
+        for (std::size_t i = 0; i < card.size(); ++i) {
+            cv::Point2d q;
+            if (!ProjectWith(rot, p, card[i].x, card[i].y, q)) return false;
+            r.at<double>(int(2 * i)) = q.x - image[i].x;
+            r.at<double>(int(2 * i + 1)) = q.y - image[i].y;
+        }
+        return true;
+    }
+};
+
+// Levenberg-Marquardt from `p`; false when it leaves the camera's front.
+bool Minimise(const BendProblem& pb, cv::Vec<double, 7>& p, double& sumSq) {
+    cv::Mat r;
+    if (!pb.Residuals(p, r)) return false;
+    sumSq = r.dot(r);
+    double lambda = 1e-3;
+    const int n = r.rows;
+    for (int iter = 0; iter < 50; ++iter) {
+        cv::Mat j(n, 7, CV_64F);
+        for (int c = 0; c < 7; ++c) {
+            cv::Vec<double, 7> q = p;
+            const double step = c < 3 ? 1e-6 : c < 6 ? 1e-6 * std::max(0.05, std::abs(p[5])) : 1e-3;
+            q[c] += step;
+            cv::Mat rq;
+            if (!pb.Residuals(q, rq)) return false;
+            cv::Mat col = (rq - r) / step;
+            col.copyTo(j.col(c));
+        }
+        cv::Mat jtj = j.t() * j, jtr = j.t() * r;
+        bool improved = false;
+        for (int tries = 0; tries < 6 && !improved; ++tries) {
+            cv::Mat a = jtj.clone();
+            for (int d = 0; d < 7; ++d) a.at<double>(d, d) *= 1 + lambda;
+            cv::Mat delta;
+            if (!cv::solve(a, -jtr, delta, cv::DECOMP_CHOLESKY)) {
+                lambda *= 10;
+                continue;
+            }
+            cv::Vec<double, 7> next = p;
+            for (int d = 0; d < 7; ++d) next[d] += delta.at<double>(d);
+            cv::Mat rn;
+            if (pb.Residuals(next, rn) && rn.dot(rn) < sumSq) {
+                const double gain = sumSq - rn.dot(rn);
+                p = next;
+                r = rn;
+                sumSq = rn.dot(rn);
+                lambda = std::max(1e-7, lambda / 10);
+                improved = true;
+                if (gain < 1e-6 * sumSq) return true;
+            } else {
+                lambda *= 10;
+            }
+        }
+        if (!improved) break;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<BentCardFit> FitBentCard(const std::vector<cv::Point2f>& picturePts, const std::vector<cv::Point2f>& imagePts,
+                                       cv::Size picture, const CameraIntrinsics& intrinsics, double width, double height,
+                                       const BentCardFit* previous) {
+    if (!intrinsics.IsValid() || !(width > 0) || !(height > 0) || picture.width <= 0 || picture.height <= 0) return std::nullopt;
+    if (picturePts.size() != imagePts.size() || picturePts.size() < 12) return std::nullopt;
+    BendProblem pb;
+    pb.k = intrinsics;
+    auto toCard = [&](double u, double v) {
+        return cv::Point2d(((u + 0.5) / picture.width - 0.5) * width, ((v + 0.5) / picture.height - 0.5) * height);
+    };
+    std::vector<cv::Point3f> object;
+    std::vector<cv::Point2f> image;
+    for (std::size_t i = 0; i < picturePts.size(); ++i) {
+        cv::Point2d c = toCard(picturePts[i].x, picturePts[i].y);
+        if (!std::isfinite(c.x + c.y + imagePts[i].x + imagePts[i].y)) return std::nullopt;
+        pb.card.push_back(c);
+        pb.image.emplace_back(imagePts[i].x, imagePts[i].y);
+        object.emplace_back(float(c.x), float(c.y), 0.f);
+        image.push_back(imagePts[i]);
+    }
+    auto params = [](const cv::Vec3d& r, const cv::Vec3d& t, double k) { return cv::Vec<double, 7>(r[0], r[1], r[2], t[0], t[1], t[2], k); };
+    struct Start {
+        cv::Vec<double, 7> p;
+        bool across;
+    };
+    auto finish = [&](const cv::Vec<double, 7>& p, bool across, double sumSq) -> std::optional<BentCardFit> {
+        const double bendDeg = p[6] * (across ? height : width) * 180.0 / CV_PI;
+        if (!(std::abs(bendDeg) <= 180)) return std::nullopt;
+        pb.acrossHeight = across;
+        BentCardFit fit;
+        fit.rmsPx = std::sqrt(sumSq / double(pb.card.size()));
+        const double cu[4] = {-0.5, picture.width - 0.5, picture.width - 0.5, -0.5};
+        const double cv4[4] = {-0.5, -0.5, picture.height - 0.5, picture.height - 0.5};
+        for (int i = 0; i < 4; ++i) {
+            cv::Point2d c = toCard(cu[i], cv4[i]), q;
+            if (!pb.Project(p, c.x, c.y, q)) return std::nullopt;
+            fit.corners[std::size_t(i)] = cv::Point2f(float(q.x), float(q.y));
+        }
+        cv::Matx33d r;
+        fit.rvec = cv::Vec3d(p[0], p[1], p[2]);
+        fit.tvec = cv::Vec3d(p[3], p[4], p[5]);
+        cv::Rodrigues(fit.rvec, r);
+        fit.pose = CardPoseFromOpenCv(r, fit.tvec);
+        fit.bendDeg = bendDeg;
+        fit.acrossHeight = across;
+        fit.curvature = p[6];
+        return fit;
+    };
+    auto run = [&](const Start& st, cv::Vec<double, 7>& p, double& sumSq) {
+        pb.acrossHeight = st.across;
+        p = st.p;
+        return Minimise(pb, p, sumSq) && std::isfinite(sumSq);
+    };
+    // The last frame's curl usually still holds: one descent from it.
+    if (previous) {
+        cv::Vec<double, 7> p;
+        double sumSq = 0;
+        if (run({params(previous->rvec, previous->tvec, previous->curvature), previous->acrossHeight}, p, sumSq) &&
+            std::sqrt(sumSq / double(pb.card.size())) < 1.0)
+            if (auto fit = finish(p, previous->acrossHeight, sumSq)) return fit;
+    }
+    // Otherwise from both poses of the flat card (a plane seen at a slant has two), flat and
+    // curled both ways, about either axis: a single start can settle in the wrong way of curling.
+    std::vector<cv::Mat> rvecs, tvecs;
+    try {
+        cv::solvePnPGeneric(object, image, cv::Mat(intrinsics.Matrix()), cv::noArray(), rvecs, tvecs, false, cv::SOLVEPNP_IPPE);
+    } catch (const cv::Exception&) {
+        return std::nullopt;
+    }
+    std::optional<BentCardFit> best;
+    for (std::size_t s = 0; s < rvecs.size(); ++s) {
+        cv::Vec3d r(rvecs[s].at<double>(0), rvecs[s].at<double>(1), rvecs[s].at<double>(2));
+        cv::Vec3d t(tvecs[s].at<double>(0), tvecs[s].at<double>(1), tvecs[s].at<double>(2));
+        if (!(t[2] > 0)) continue;
+        for (bool across : {false, true})
+            for (double startDeg : {0.0, 60.0, -60.0, 120.0, -120.0}) {
+                cv::Vec<double, 7> p;
+                double sumSq = 0;
+                if (!run({params(r, t, startDeg * CV_PI / 180.0 / (across ? height : width)), across}, p, sumSq)) continue;
+                if (best && std::sqrt(sumSq / double(pb.card.size())) >= best->rmsPx) continue;
+                if (auto fit = finish(p, across, sumSq)) best = fit;
+            }
+    }
+    return best;
+}
+
+bool ProjectOnCurl(const BentCardFit& fit, cv::Point2f p, cv::Size picture, const CameraIntrinsics& intrinsics, double width,
+                   double height, cv::Point2f& out) {
+    if (picture.width <= 0 || picture.height <= 0) return false;
+    BendProblem pb;
+    pb.k = intrinsics;
+    pb.acrossHeight = fit.acrossHeight;
+    const cv::Vec<double, 7> params(fit.rvec[0], fit.rvec[1], fit.rvec[2], fit.tvec[0], fit.tvec[1], fit.tvec[2], fit.curvature);
+    cv::Point2d q;
+    if (!pb.Project(params, ((p.x + 0.5) / picture.width - 0.5) * width, ((p.y + 0.5) / picture.height - 0.5) * height, q)) return false;
+    out = cv::Point2f(float(q.x), float(q.y));
+    return true;
 }
 
 double CardTiltDeg(const CardPose& pose) {

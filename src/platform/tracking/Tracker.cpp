@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <cmath>
+#include <optional>
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/imgproc.hpp>
@@ -173,6 +174,88 @@ std::vector<Match> Cluster(const std::vector<Match>& matches) {
     return members;
 }
 
+// The plane fits a point set this well or better (RMS, pixels): no curl is looked for.
+constexpr double kFlatRmsPx = 1.0;
+// A curl is taken when it cuts the plane's error by this share and bends the card this much.
+constexpr double kCurlGain = 0.45;
+constexpr double kMinCurlDeg = 8;
+constexpr std::size_t kMinCurlPoints = 16;
+constexpr double kCurlInlierPx = 2.5;
+
+// The least-squares homography through the points of `keep` (a curled card's mean plane, for
+// the checks and predictions that assume a flat card); `fallback` when it cannot be fitted.
+cv::Matx33d PlaneThrough(const std::vector<cv::Point2f>& ref, const std::vector<cv::Point2f>& img, const std::vector<unsigned char>& keep,
+                         const cv::Matx33d& fallback) {
+    std::vector<cv::Point2f> r, m;
+    for (std::size_t i = 0; i < ref.size(); ++i)
+        if (keep[i]) {
+            r.push_back(ref[i]);
+            m.push_back(img[i]);
+        }
+    if (r.size() < 4) return fallback;
+    cv::Mat hm = cv::findHomography(r, m, 0);
+    return hm.empty() ? fallback : cv::Matx33d(hm);
+}
+
+struct Curl {
+    BentCardFit fit;
+    std::vector<unsigned char> inliers;  // of the points given
+    int count = 0;
+};
+
+// A cylinder curl for a card whose points the homography `h` fits badly, when the curl fits
+// them clearly better; empty for a flat card. Points far off the plane are the curl's best
+// evidence, so the candidates reach well beyond the homography's own inliers.
+std::optional<Curl> FitCurl(const cv::Matx33d& h, const std::vector<cv::Point2f>& refPts, const std::vector<cv::Point2f>& imgPts,
+                            const ReferenceTarget& t, const CameraIntrinsics& k, cv::Size frame, const BentCardFit* previous) {
+    if (refPts.size() != imgPts.size() || refPts.size() < kMinCurlPoints) return std::nullopt;
+    const double reach = std::max(4.0, 0.08 * LongestSide(MapCorners(h, t.pictureSize)));
+    std::vector<double> planeError(refPts.size());
+    std::vector<cv::Point2f> ref, img;
+    double sumSq = 0;
+    for (std::size_t i = 0; i < refPts.size(); ++i) {
+        planeError[i] = cv::norm(Map(h, refPts[i]) - imgPts[i]);
+        if (!(planeError[i] < reach)) continue;
+        ref.push_back(refPts[i]);
+        img.push_back(imgPts[i]);
+        sumSq += planeError[i] * planeError[i];
+    }
+    if (ref.size() < kMinCurlPoints || !(std::sqrt(sumSq / double(ref.size())) > kFlatRmsPx)) return std::nullopt;
+    auto fit = FitBentCard(ref, img, t.pictureSize, k, t.physicalWidth, t.physicalHeight, previous);
+    if (!fit) return std::nullopt;
+    // Once more on the points the curl explains: flow that slipped off its patch drops out.
+    Curl curl;
+    for (int round = 0; round < 2; ++round) {
+        curl.inliers.assign(refPts.size(), 0);
+        curl.count = 0;
+        ref.clear();
+        img.clear();
+        double planeSq = 0;
+        for (std::size_t i = 0; i < refPts.size(); ++i) {
+            cv::Point2f q;
+            if (!ProjectOnCurl(*fit, refPts[i], t.pictureSize, k, t.physicalWidth, t.physicalHeight, q)) continue;
+            if (!(cv::norm(q - imgPts[i]) < kCurlInlierPx)) continue;
+            curl.inliers[i] = 1;
+            ++curl.count;
+            ref.push_back(refPts[i]);
+            img.push_back(imgPts[i]);
+            planeSq += planeError[i] * planeError[i];
+        }
+        if (ref.size() < kMinCurlPoints) return std::nullopt;
+        if (round == 0) {
+            auto again = FitBentCard(ref, img, t.pictureSize, k, t.physicalWidth, t.physicalHeight, &*fit);
+            if (!again) return std::nullopt;
+            fit = again;
+            continue;
+        }
+        const double planeRms = std::sqrt(planeSq / double(ref.size()));
+        if (!(fit->rmsPx < kCurlGain * planeRms) || std::abs(fit->bendDeg) < kMinCurlDeg) return std::nullopt;
+    }
+    if (!QuadIsSane(fit->corners, frame, 16)) return std::nullopt;
+    curl.fit = *fit;
+    return curl;
+}
+
 }  // namespace
 
 struct Tracker::Instance {
@@ -183,6 +266,7 @@ struct Tracker::Instance {
     bool hasPrevious = false;
     std::vector<cv::Point2f> refPts;     // picture pixels of the tracked points
     std::vector<cv::Point2f> keyPts;     // the same points in the keyframe
+    std::vector<cv::Point2f> framePts;   // the same points in this frame
     std::shared_ptr<std::vector<cv::Mat>> keyPyr;
     cv::Matx33d keyH = cv::Matx33d::eye();
     int misses = 0, framesTracked = 0, sinceRefine = 0;
@@ -191,6 +275,7 @@ struct Tracker::Instance {
     double shareAtRefine = 1;            // share of the card in the frame at the last re-alignment
     CardCorners filtered{};
     CardPose pose;
+    std::optional<BentCardFit> curl;     // this frame's curl, when the card does not lie flat
     std::array<OneEuroFilter, 8> filters;
 };
 
@@ -375,13 +460,20 @@ bool Tracker::Refine(Instance& inst, FrameContext& ctx, const cv::Matx33d& estim
     if (hm.empty()) return false;
     cv::Matx33d h(hm);
     int inliers = int(std::count(inl.begin(), inl.end(), 1));
+    auto curl = FitCurl(h, ref, img, t, ctx.intrinsics, frameSize, inst.curl ? &*inst.curl : nullptr);
+    if (curl) {
+        inl = curl->inliers;
+        inliers = curl->count;
+        h = PlaneThrough(ref, img, inl, h);
+    }
     if (inliers < std::max(12, int(ref.size() / 2))) return false;
     CardCorners nq = MapCorners(h, t.pictureSize);
     // A large correction is taken only when the card then looks more like its picture.
     double moved = 0;
     for (int i = 0; i < 4; ++i) moved = std::max(moved, double(cv::norm(nq[i] - q[i])));
     if (moved > 0.25 * onScreen) return false;  // the alignment ran off
-    if (moved > 3.0 && Appearance(inst, ctx, h) + 0.05 < Appearance(inst, ctx, estimate)) return false;
+    // A curl that explains the points is its own confirmation: no homography looks like it.
+    if (!curl && moved > 3.0 && Appearance(inst, ctx, h) + 0.05 < Appearance(inst, ctx, estimate)) return false;
     inst.h = h;
     inst.refPts.clear();
     inst.keyPts.clear();
@@ -390,6 +482,8 @@ bool Tracker::Refine(Instance& inst, FrameContext& ctx, const cv::Matx33d& estim
             inst.refPts.push_back(ref[i]);
             inst.keyPts.push_back(img[i]);
         }
+    inst.framePts = inst.keyPts;
+    inst.curl = curl ? std::optional<BentCardFit>(curl->fit) : std::nullopt;
     inst.keyPyr = ctx.KeyPyramid();
     inst.keyH = h;
     inst.sinceRefine = 0;
@@ -452,6 +546,12 @@ bool Tracker::Follow(Instance& inst, FrameContext& ctx) {
     if (hm.empty()) return false;
     cv::Matx33d h(hm);
     int inliers = int(std::count(inl.begin(), inl.end(), 1));
+    auto curl = FitCurl(h, ref, img, t, ctx.intrinsics, frameSize, inst.curl ? &*inst.curl : nullptr);
+    if (curl) {
+        inl = curl->inliers;
+        inliers = curl->count;
+        h = PlaneThrough(ref, img, inl, h);
+    }
     if (inliers < std::max(8, int(0.3 * inst.refPts.size()))) return false;
     CardCorners q = MapCorners(h, t.pictureSize);
     double frameArea = double(frameSize.area());
@@ -481,6 +581,8 @@ bool Tracker::Follow(Instance& inst, FrameContext& ctx) {
         }
     inst.refPts = std::move(keepRef);
     inst.keyPts = std::move(keepKey);
+    inst.framePts = keepImg;
+    inst.curl = curl ? std::optional<BentCardFit>(curl->fit) : std::nullopt;
 
     ++inst.sinceRefine;
     if (inst.refineCooldown > 0) --inst.refineCooldown;
@@ -532,16 +634,25 @@ void Tracker::AddFramePoints(Instance& inst, FrameContext& ctx, const CardCorner
     for (auto p : pts) {
         inst.refPts.push_back(Map(inverse, p));
         inst.keyPts.push_back(p);
+        inst.framePts.push_back(p);
     }
 }
 
 bool Tracker::Publish(Instance& inst, const FrameContext& ctx, bool first) {
     const ReferenceTarget& t = database_->Targets()[std::size_t(inst.target)];
     CardCorners raw = MapCorners(inst.h, t.pictureSize);
+    const std::optional<BentCardFit>& bent = inst.curl;
+    if (bent) raw = bent->corners;
     double ts = ctx.frame->timestamp;
     for (int i = 0; i < 4; ++i) {
         inst.filtered[std::size_t(i)].x = float(inst.filters[std::size_t(2 * i)].Filter(raw[std::size_t(i)].x, ts));
         inst.filtered[std::size_t(i)].y = float(inst.filters[std::size_t(2 * i + 1)].Filter(raw[std::size_t(i)].y, ts));
+    }
+    if (bent) {
+        // The curl's own pose is that of the card's middle; a curled card's corners tell nothing
+        // about the lens.
+        inst.pose = bent->pose;
+        return true;
     }
     // A card found is posed under the lens that fits it best. While it moves, the filtered
     // corners lag and fit no lens exactly, so it stays with the camera's lens (measured, once
@@ -809,6 +920,7 @@ std::vector<TrackedInstance> Tracker::Instances() const {
         ti.targetName = database_->Targets()[std::size_t(inst->target)].name;
         ti.corners = inst->filtered;
         ti.pose = inst->pose;
+        ti.bendDeg = inst->curl ? inst->curl->bendDeg : 0;
         ti.framesTracked = inst->framesTracked;
         out.push_back(ti);
     }

@@ -29,7 +29,8 @@ struct TrackedInstance {
     int target = -1;           // index of the target
     std::string targetName;
     CardCorners corners;       // filtered
-    CardPose pose;             // from the filtered corners
+    CardPose pose;             // from the filtered corners, or of the middle of a curled card
+    double bendDeg = 0;        // the arc a curled card spans (0: it lies flat)
     int framesTracked = 0;
 };
 
