@@ -197,6 +197,8 @@ cv::Matx33d PlaneThrough(const std::vector<cv::Point2f>& ref, const std::vector<
     return hm.empty() ? fallback : cv::Matx33d(hm);
 }
 
+constexpr int kCurlCooldownFrames = 10;
+
 struct Curl {
     BentCardFit fit;
     std::vector<unsigned char> inliers;  // of the points given
@@ -207,7 +209,9 @@ struct Curl {
 // them clearly better; empty for a flat card. Points far off the plane are the curl's best
 // evidence, so the candidates reach well beyond the homography's own inliers.
 std::optional<Curl> FitCurl(const cv::Matx33d& h, const std::vector<cv::Point2f>& refPts, const std::vector<cv::Point2f>& imgPts,
-                            const ReferenceTarget& t, const CameraIntrinsics& k, cv::Size frame, const BentCardFit* previous) {
+                            const ReferenceTarget& t, const CameraIntrinsics& k, cv::Size frame, const BentCardFit* previous,
+                            bool& searched) {
+    searched = false;
     if (refPts.size() != imgPts.size() || refPts.size() < kMinCurlPoints) return std::nullopt;
     const double reach = std::max(4.0, 0.08 * LongestSide(MapCorners(h, t.pictureSize)));
     std::vector<double> planeError(refPts.size());
@@ -221,6 +225,7 @@ std::optional<Curl> FitCurl(const cv::Matx33d& h, const std::vector<cv::Point2f>
         sumSq += planeError[i] * planeError[i];
     }
     if (ref.size() < kMinCurlPoints || !(std::sqrt(sumSq / double(ref.size())) > kFlatRmsPx)) return std::nullopt;
+    searched = true;
     auto fit = FitBentCard(ref, img, t.pictureSize, k, t.physicalWidth, t.physicalHeight, previous);
     if (!fit) return std::nullopt;
     // Once more on the points the curl explains: flow that slipped off its patch drops out.
@@ -256,6 +261,21 @@ std::optional<Curl> FitCurl(const cv::Matx33d& h, const std::vector<cv::Point2f>
     return curl;
 }
 
+// A curl for the card's points when it needs one. A card whose points fitted no curl lately is
+// most likely flat with noisy points: the full search is costly, so it waits a while.
+std::optional<Curl> TryCurl(const std::optional<BentCardFit>& current, int& cooldown, const cv::Matx33d& h,
+                            const std::vector<cv::Point2f>& ref, const std::vector<cv::Point2f>& img, const ReferenceTarget& t,
+                            const CameraIntrinsics& k, cv::Size frame) {
+    if (!current && cooldown > 0) {
+        --cooldown;
+        return std::nullopt;
+    }
+    bool searched = false;
+    auto curl = FitCurl(h, ref, img, t, k, frame, current ? &*current : nullptr, searched);
+    if (!curl && searched) cooldown = kCurlCooldownFrames;
+    return curl;
+}
+
 }  // namespace
 
 struct Tracker::Instance {
@@ -276,6 +296,7 @@ struct Tracker::Instance {
     CardCorners filtered{};
     CardPose pose;
     std::optional<BentCardFit> curl;     // this frame's curl, when the card does not lie flat
+    int curlCooldown = 0;                // frames before a card that fitted no curl is tried again
     std::array<OneEuroFilter, 8> filters;
 };
 
@@ -460,7 +481,7 @@ bool Tracker::Refine(Instance& inst, FrameContext& ctx, const cv::Matx33d& estim
     if (hm.empty()) return false;
     cv::Matx33d h(hm);
     int inliers = int(std::count(inl.begin(), inl.end(), 1));
-    auto curl = FitCurl(h, ref, img, t, ctx.intrinsics, frameSize, inst.curl ? &*inst.curl : nullptr);
+    auto curl = TryCurl(inst.curl, inst.curlCooldown, h, ref, img, t, ctx.intrinsics, frameSize);
     if (curl) {
         inl = curl->inliers;
         inliers = curl->count;
@@ -546,7 +567,7 @@ bool Tracker::Follow(Instance& inst, FrameContext& ctx) {
     if (hm.empty()) return false;
     cv::Matx33d h(hm);
     int inliers = int(std::count(inl.begin(), inl.end(), 1));
-    auto curl = FitCurl(h, ref, img, t, ctx.intrinsics, frameSize, inst.curl ? &*inst.curl : nullptr);
+    auto curl = TryCurl(inst.curl, inst.curlCooldown, h, ref, img, t, ctx.intrinsics, frameSize);
     if (curl) {
         inl = curl->inliers;
         inliers = curl->count;
