@@ -94,10 +94,11 @@ TEST(BentCard, TrackedCurledCardsKeepTheirCornersAndStandOnTheirMiddle) {
         double bendDeg;
         bool acrossHeight;
     };
+    TempDir cache;  // the cards' features are built once
     // The flat card is the reference: its corners must stay as good as before.
     for (const Case& c : {Case{0, false}, Case{30, false}, Case{-60, false}, Case{90, false}, Case{60, true}}) {
         SCOPED_TRACE("curl " + std::to_string(int(c.bendDeg)) + (c.acrossHeight ? " across the height" : ""));
-        auto service = StartedService();
+        auto service = StartedService(cache.Path());
         SyntheticCard card = StillCard(0, 0.5, 0.5, 0.25, 35, 10, 0, 11);
         card.bendDeg = c.bendDeg;
         card.bendAcrossHeight = c.acrossHeight;
