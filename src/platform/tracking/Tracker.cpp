@@ -197,7 +197,7 @@ cv::Matx33d PlaneThrough(const std::vector<cv::Point2f>& ref, const std::vector<
     return hm.empty() ? fallback : cv::Matx33d(hm);
 }
 
-constexpr int kCurlCooldownFrames = 10;
+constexpr int kCurlCooldownFrames = 4;
 
 struct Curl {
     BentCardFit fit;
