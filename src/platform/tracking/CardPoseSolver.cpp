@@ -239,7 +239,7 @@ bool Minimise(const BendProblem& pb, cv::Vec<double, 7>& p, double& sumSq) {
     sumSq = r.dot(r);
     double lambda = 1e-3;
     const int n = r.rows;
-    for (int iter = 0; iter < 50; ++iter) {
+    for (int iter = 0; iter < 30; ++iter) {
         cv::Mat j(n, 7, CV_64F);
         for (int c = 0; c < 7; ++c) {
             cv::Vec<double, 7> q = p;

@@ -197,7 +197,7 @@ cv::Matx33d PlaneThrough(const std::vector<cv::Point2f>& ref, const std::vector<
     return hm.empty() ? fallback : cv::Matx33d(hm);
 }
 
-constexpr int kCurlCooldownFrames = 4;
+constexpr int kCurlCooldownFrames = 10;
 
 struct Curl {
     BentCardFit fit;
@@ -286,7 +286,6 @@ struct Tracker::Instance {
     bool hasPrevious = false;
     std::vector<cv::Point2f> refPts;     // picture pixels of the tracked points
     std::vector<cv::Point2f> keyPts;     // the same points in the keyframe
-    std::vector<cv::Point2f> framePts;   // the same points in this frame
     std::shared_ptr<std::vector<cv::Mat>> keyPyr;
     cv::Matx33d keyH = cv::Matx33d::eye();
     int misses = 0, framesTracked = 0, sinceRefine = 0;
@@ -503,7 +502,6 @@ bool Tracker::Refine(Instance& inst, FrameContext& ctx, const cv::Matx33d& estim
             inst.refPts.push_back(ref[i]);
             inst.keyPts.push_back(img[i]);
         }
-    inst.framePts = inst.keyPts;
     inst.curl = curl ? std::optional<BentCardFit>(curl->fit) : std::nullopt;
     inst.keyPyr = ctx.KeyPyramid();
     inst.keyH = h;
@@ -602,7 +600,6 @@ bool Tracker::Follow(Instance& inst, FrameContext& ctx) {
         }
     inst.refPts = std::move(keepRef);
     inst.keyPts = std::move(keepKey);
-    inst.framePts = keepImg;
     inst.curl = curl ? std::optional<BentCardFit>(curl->fit) : std::nullopt;
 
     ++inst.sinceRefine;
@@ -655,7 +652,6 @@ void Tracker::AddFramePoints(Instance& inst, FrameContext& ctx, const CardCorner
     for (auto p : pts) {
         inst.refPts.push_back(Map(inverse, p));
         inst.keyPts.push_back(p);
-        inst.framePts.push_back(p);
     }
 }
 
