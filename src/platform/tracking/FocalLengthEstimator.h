@@ -19,7 +19,7 @@ struct FocalLengthEstimatorOptions {
     int minViews = 5;                    // views before any estimate
     double cornerNoisePx = 0.3;          // assumed corner noise of one view
     double principalPointSpread = 0.02;  // how far off centre the principal point may be (share of the width)
-    double maxRelativeError = 0.045;     // an estimate is given once its spread is below this share
+    double maxRelativeError = 0.06;      // an estimate is given once its spread is below this share
 };
 
 class FocalLengthEstimator {
