@@ -13,6 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz_support::Quiet();
+    platform::AnimationClip::RegisterLoader();
+    platform::AnimatorController::RegisterLoader();
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     const auto cards = fuzz_support::Scratch() / "cards";
     std::filesystem::create_directories(cards);

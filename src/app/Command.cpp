@@ -7,4 +7,8 @@ std::map<std::string, CommandInfo>& Commands() {
     return commands;
 }
 
+void RegisterCommand(const std::string& name, const std::string& summary, CommandMain run) {
+    Commands()[name] = CommandInfo{summary, std::move(run)};
+}
+
 }  // namespace kestrel

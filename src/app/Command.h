@@ -17,14 +17,16 @@ struct CommandInfo {
 
 std::map<std::string, CommandInfo>& Commands();
 
-struct CommandRegistration {
-    CommandRegistration(const std::string& name, const std::string& summary, CommandMain run) {
-        Commands()[name] = CommandInfo{summary, std::move(run)};
-    }
-};
+void RegisterCommand(const std::string& name, const std::string& summary, CommandMain run);
+
+// Every command of the app, from the one list in AppModules.cpp. Safe to call again.
+void RegisterAllCommands();
+
+// One per command, each in its own .cpp of src/app/.
+void RegisterModelCommand();
+void RegisterPrefsCommand();
+void RegisterRtlCommand();
+void RegisterThumbnailCommand();
+void RegisterTrackCommand();
 
 }  // namespace kestrel
-
-// At namespace scope in one .cpp of src/app/: KESTREL_COMMAND(rtl, "convert ...", RunRtl);
-#define KESTREL_COMMAND(name, summary, fn) \
-    static ::kestrel::CommandRegistration kestrelCommand_##name(#name, summary, fn)

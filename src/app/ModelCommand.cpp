@@ -274,7 +274,9 @@ int RunModel(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
 }
 
-KESTREL_COMMAND(model, "describe a glTF model as JSON, or draw it: FILE [--clip NAME] [--time S] [--screenshot PNG] [--size WxH]",
+void RegisterModelCommand() {
+    RegisterCommand("model", "describe a glTF model as JSON, or draw it: FILE [--clip NAME] [--time S] [--screenshot PNG] [--size WxH]",
                 RunModelCommand);
+}
 
 }  // namespace kestrel

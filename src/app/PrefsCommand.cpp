@@ -199,8 +199,9 @@ int RunPrefs(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int RunPrefs(const std::vector<std::string>& args) { return RunPrefs(args, std::cout, std::cerr); }
 
-KESTREL_COMMAND(prefs,
-                "read and write the preference store: list | get KEY | set KEY VALUE [--int|--float] | delete KEY",
+void RegisterPrefsCommand() {
+    RegisterCommand("prefs", "read and write the preference store: list | get KEY | set KEY VALUE [--int|--float] | delete KEY",
                 static_cast<int (*)(const std::vector<std::string>&)>(RunPrefs));
+}
 
 }  // namespace kestrel

@@ -128,7 +128,9 @@ int RunRtl(const std::vector<std::string>& args, std::istream& in, std::ostream&
 
 int RunRtl(const std::vector<std::string>& args) { return RunRtl(args, std::cin, std::cout, std::cerr); }
 
-KESTREL_COMMAND(rtl, "convert right-to-left text from stdin for left-to-right labels: [--number-format F] [--ltr] [--width PX]",
+void RegisterRtlCommand() {
+    RegisterCommand("rtl", "convert right-to-left text from stdin for left-to-right labels: [--number-format F] [--ltr] [--width PX]",
                 static_cast<int (*)(const std::vector<std::string>&)>(RunRtl));
+}
 
 }  // namespace kestrel

@@ -160,7 +160,9 @@ int RunThumbnails(const std::vector<std::string>& args) {
 
 }  // namespace
 
-KESTREL_COMMAND(thumbnails, "draw the library's pictures of the models: --models DIR --out DIR [--size PX] [--only ID]",
+void RegisterThumbnailCommand() {
+    RegisterCommand("thumbnails", "draw the library's pictures of the models: --models DIR --out DIR [--size PX] [--only ID]",
                 RunThumbnails);
+}
 
 }  // namespace kestrel

@@ -242,7 +242,9 @@ int RunTrack(const std::vector<std::string>& args, std::ostream& out, std::ostre
 
 int RunTrack(const std::vector<std::string>& args) { return RunTrack(args, std::cout, std::cerr); }
 
-KESTREL_COMMAND(track, "run the card tracker alone: --targets DIR --camera SOURCE [--frames N] [--json FILE] [--view]",
+void RegisterTrackCommand() {
+    RegisterCommand("track", "run the card tracker alone: --targets DIR --camera SOURCE [--frames N] [--json FILE] [--view]",
                 static_cast<int (*)(const std::vector<std::string>&)>(RunTrack));
+}
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 #include "content/VOPack.h"
 
 void VOPack::Describe(platform::TypeInfo<VOPack>& t) {
+    platform::RegisterAudioLoaders();  // packs name their clips as "res:..."
     t.Field("id", &VOPack::id)
         .Field("lang", &VOPack::lang)
         .Field("voSet", &VOPack::voSet)

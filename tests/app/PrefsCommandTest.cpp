@@ -40,7 +40,10 @@ protected:
     ScopedEnv env;
 };
 
-TEST_F(PrefsCommandTest, IsRegistered) { EXPECT_EQ(Commands().count("prefs"), 1u); }
+TEST_F(PrefsCommandTest, IsRegistered) {
+    RegisterPrefsCommand();
+    EXPECT_EQ(Commands().count("prefs"), 1u);
+}
 
 TEST_F(PrefsCommandTest, SetGetListDelete) {
     EXPECT_EQ(Run({"set", "lang", "jpn"}).status, 0);

@@ -28,7 +28,10 @@ Result RunCommand(const std::vector<std::string>& args, const std::string& input
     return {status, out.str(), err.str()};
 }
 
-TEST(RtlCommand, IsRegistered) { EXPECT_EQ(Commands().count("rtl"), 1u); }
+TEST(RtlCommand, IsRegistered) {
+    RegisterRtlCommand();
+    EXPECT_EQ(Commands().count("rtl"), 1u);
+}
 
 TEST(RtlCommand, ConvertsStandardInput) {
     struct Row {

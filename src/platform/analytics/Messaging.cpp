@@ -58,12 +58,11 @@ int RunStep(const nlohmann::json& step, ScriptRunner&) {
     return 0;
 }
 
-const bool kStepRegistered = (ScriptRunner::RegisterStep("push_message", ValidateStep, RunStep), true);
-
 }  // namespace
 
+void Messaging::RegisterScriptStep() { ScriptRunner::RegisterStep("push_message", ValidateStep, RunStep); }
+
 Messaging& Messaging::Instance() {
-    (void)kStepRegistered;
     static Messaging messaging;
     messaging.Hook();
     return messaging;

@@ -70,6 +70,9 @@ public:
     // Puts a message into the inbox, complete or not at all (script steps, tools).
     static bool Post(const PushMessage& message, std::string* error = nullptr);
 
+    // The "push_message" script step (posts a message to the inbox). Safe to call again.
+    static void RegisterScriptStep();
+
     // Forgets listeners, the switch, the announced token and the files given up on (tests).
     void Reset();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationClipSource.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Reflection.h"
@@ -12,6 +13,7 @@
 namespace platform {
 
 void Animation::Describe(TypeInfo<Animation>& t) {
+    AnimationClip::RegisterLoader();  // scene files name clips as "res:..." as soon as the type is known
     t.Field("clip", &Animation::clip)
         .Field("clips", &Animation::clips)
         .Field("playAutomatically", &Animation::playAutomatically)

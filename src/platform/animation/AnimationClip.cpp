@@ -330,8 +330,4 @@ void AnimationClip::RegisterLoader() {
                                    });
 }
 
-namespace {
-const bool kClipLoaderRegistered = (AnimationClip::RegisterLoader(), true);
-}
-
 }  // namespace platform

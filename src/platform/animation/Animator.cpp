@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/animation/AnimationClip.h"
 #include "platform/animation/AnimationClipSource.h"
+#include "platform/animation/AnimatorController.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/Resources.h"
@@ -33,6 +35,9 @@ bool AnimatorStateInfo::IsName(const std::string& n) const {
 }
 
 void Animator::Describe(TypeInfo<Animator>& t) {
+    // Scene files name controllers and clips as "res:..." as soon as the type is known.
+    AnimatorController::RegisterLoader();
+    AnimationClip::RegisterLoader();
     t.Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed)
         .Field("updateMode", &Animator::updateMode)

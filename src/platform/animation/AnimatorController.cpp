@@ -267,8 +267,4 @@ void AnimatorController::RegisterLoader() {
                                    });
 }
 
-namespace {
-const bool kControllerLoaderRegistered = (AnimatorController::RegisterLoader(), true);
-}
-
 }  // namespace platform

@@ -201,8 +201,4 @@ void RegisterAudioLoaders() {
                                    });
 }
 
-namespace {
-[[maybe_unused]] const bool kLoadersRegistered = (RegisterAudioLoaders(), true);
-}  // namespace
-
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/Microphone.h"
+#include "platform/capture/MicrophoneStep.h"
 #include "platform/script/ScriptRunner.h"
 
 namespace platform {
@@ -38,7 +39,8 @@ int Run(const nlohmann::json& step, ScriptRunner&) {
     return 0;
 }
 
-const bool kStepRegistered = (ScriptRunner::RegisterStep("microphone", Validate, Run), true);
-
 }  // namespace
+
+void RegisterMicrophoneStep() { ScriptRunner::RegisterStep("microphone", Validate, Run); }
+
 }  // namespace platform

@@ -86,9 +86,9 @@ int RunStep(const nlohmann::json& step, ScriptRunner&) {
     return 0;
 }
 
-const bool kStepRegistered = (ScriptRunner::RegisterStep("permission", ValidateStep, RunStep), true);
-
 }  // namespace
+
+void Permissions::RegisterScriptStep() { ScriptRunner::RegisterStep("permission", ValidateStep, RunStep); }
 
 bool Permissions::IsPermitted(std::string_view permission) {
     if (permission.empty()) return false;
@@ -101,7 +101,6 @@ void Permissions::Request(std::string_view permission, Callbacks callbacks) {
     if (permission.empty()) return;
     State& s = S();
     std::lock_guard lock(s.mutex);
-    (void)kStepRegistered;
     ++s.requests[Resolve(permission).value_or(std::string(permission))];
     s.open = OpenRequest{std::string(permission), std::move(callbacks)};
     HookFrame(s);

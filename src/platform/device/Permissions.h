@@ -54,6 +54,9 @@ public:
     // Answers the open request. The frame loop calls it at the start of each frame once a request
     // was made with an engine running; tests without an engine call it themselves.
     static void DeliverAnswers();
+
+    // The "permission" script step (sets the answer a later request gets). Safe to call again.
+    static void RegisterScriptStep();
 };
 
 }  // namespace platform

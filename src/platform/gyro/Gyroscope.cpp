@@ -166,9 +166,3 @@ void Gyroscope::RegisterScriptStep() {
 
 }  // namespace platform
 
-namespace platform {
-namespace {
-// Known from the start, so that scripts (and --help) see the step before the backend is installed.
-const bool kStepRegistered = (Gyroscope::RegisterScriptStep(), true);
-}  // namespace
-}  // namespace platform

@@ -20,8 +20,4 @@ void RegisterVideo() {
     (void)done;
 }
 
-namespace {
-const bool kRegistered = (RegisterVideo(), true);
-}
-
 }  // namespace platform

@@ -185,6 +185,7 @@ TEST_F(MessagingTest, PostedAndScriptedMessagesReachTheListener) {
     EXPECT_FALSE(Messaging::Post({"", "", {}}, &error));
     EXPECT_NE(error.find("\"from\""), std::string::npos);
 
+    Messaging::RegisterScriptStep();
     ScriptRunner runner(engine);
     runner.Load(json::parse(R"([{"push_message": {"from": "script", "data": {"card": "trex"}}}])"));
     runner.BeforeFrame();

@@ -288,6 +288,7 @@ protected:
         options.contentDir = kFixtures + "/content";
         Folders::Configure(options);
         Resources::ClearCache();
+        RegisterAudioLoaders();
     }
     void TearDown() override {
         Folders::Configure({});

@@ -12,6 +12,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Microphone.h"
+#include "platform/capture/MicrophoneStep.h"
 #include "platform/capture/AudioInput.h"
 #include "platform/capture/CameraInput.h"
 #include "platform/capture/MediaProbe.h"
@@ -172,6 +173,7 @@ TEST_F(RecorderInputsTest, TheMicrophoneStepPlaysAFileAsTheMicrophone) {
     const fs::path wav = folder / "voice.wav";
     // 16-bit mono PCM, 8 kHz: a ramp the microphone must return.
     kestrel_test::WriteMonoWav(wav, 8000, 800, [](int i) { return static_cast<std::int16_t>(i * 40); });
+    RegisterMicrophoneStep();
     ScriptRunner runner(engine);
     runner.Load(nlohmann::json::array({{{"microphone", wav.string()}}}));
     runner.BeforeFrame();

@@ -120,6 +120,7 @@ TEST_F(PermissionsTest, AnEngineThatWentAwayTakesNoHookWithIt) {
 }
 
 TEST_F(PermissionsTest, ScriptStepSetsAnswers) {
+    Permissions::RegisterScriptStep();
     platform::Engine engine{platform::Engine::Options{1.f / 60.f}};
     platform::ScriptRunner runner(engine);
     runner.Load(nlohmann::json::parse(R"([{"permission": "storage_write", "answer": "deny"},
