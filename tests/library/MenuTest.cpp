@@ -79,6 +79,8 @@ TEST_F(LibraryMenuTest, TheMenuSlidesOutAndInAndClosingAClosedMenuDoesNothing) {
 }
 
 TEST_F(LibraryMenuTest, ChoosingADinosaurStoresItAndOpensTheLibrary) {
+    // The menu button must outlive the scene change it is used across.
+    platform::DontDestroyOnLoad(&menu->gameObject());
     engine.scenes().LoadScene("other");  // a menu of tyrannosaurus, kamuysaurus ("edu"), triceratops
     Frames(2);
     LibraryContentManager* library = LibraryContentManager::Instance.get();
