@@ -92,15 +92,7 @@ struct ArStage {
     }
 };
 
-void BM_ClearAndReadBackEmptyFrame(benchmark::State& state) {
-    render_bench::Stage stage;
-    if (!stage.renderer) {
-        state.SkipWithError("no EGL device");
-        return;
-    }
-    stage.Frame();
-    for (auto _ : state) stage.Frame();
-}
+using render_bench::BM_ClearAndReadBackEmptyFrame;
 BENCHMARK(BM_ClearAndReadBackEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 enum Without { kNothing = 0, kInterface = 1, kCameraPicture = 2 };

@@ -11,15 +11,6 @@ namespace {
 
 using namespace render_bench;
 
-void BM_ClearAndReadBackEmptyFrame(benchmark::State& state) {
-    Stage stage;
-    if (!stage.renderer) {
-        state.SkipWithError("no EGL device");
-        return;
-    }
-    stage.Frame();
-    for (auto _ : state) stage.Frame();
-}
 BENCHMARK(BM_ClearAndReadBackEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 enum Parts { kWithBackground = 1, kWithModels = 2, kWithCanvas = 4 };

@@ -152,4 +152,15 @@ struct Stage {
     SceneObject* cameraCamera = nullptr;
 };
 
+// The baseline of every render benchmark: clearing and reading back an empty frame.
+inline void BM_ClearAndReadBackEmptyFrame(benchmark::State& state) {
+    Stage stage;
+    if (!stage.renderer) {
+        state.SkipWithError("no EGL device");
+        return;
+    }
+    stage.Frame();
+    for (auto _ : state) stage.Frame();
+}
+
 }  // namespace render_bench

@@ -83,15 +83,6 @@ void Report(benchmark::State& state, Stage& stage) {
     Text::widthOf = nullptr;
 }
 
-void BM_ClearAndReadBackEmptyFrame(benchmark::State& state) {
-    Stage stage;
-    if (!stage.renderer) {
-        state.SkipWithError("no EGL device");
-        return;
-    }
-    stage.Frame();
-    for (auto _ : state) stage.Frame();
-}
 BENCHMARK(BM_ClearAndReadBackEmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void Dinosaurs(benchmark::State& state, bool skinned, bool canvas) {
