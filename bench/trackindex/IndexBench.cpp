@@ -21,6 +21,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "../common/ExtraCards.h"
 #include "CardArt.h"
 #include "platform/tracking/BinaryIndex.h"
 #include "platform/tracking/CameraSource.h"
@@ -249,19 +250,7 @@ int main(int argc, char** argv) {
     std::vector<cv::Mat> pictures = LoadPictures(cards), desks = LoadPictures(cards / "backgrounds");
     std::vector<cv::Mat> ten(pictures.begin(), pictures.begin() + std::min<std::size_t>(10, pictures.size()));
     std::vector<cv::Mat> thousand = ten;
-    fs::path extra = fs::path(KESTREL_BENCH_CACHE_DIR) / "extra";
-    fs::create_directories(extra);
-    for (int i = 0; i < 990; ++i) {
-        auto design = kestrel::cards::ExtraCard(i);
-        fs::path file = extra / (design.id + ".png");
-        cv::Mat card;
-        if (fs::exists(file)) card = cv::imread(file.string(), cv::IMREAD_GRAYSCALE);
-        if (card.empty()) {
-            card = ToGrey(kestrel::cards::DrawCard(design, {288, 400}));
-            cv::imwrite(file.string(), card);
-        }
-        thousand.push_back(card);
-    }
+    for (auto& card : bench_cards::LoadExtraCards(KESTREL_BENCH_CACHE_DIR)) thousand.push_back(card.picture);
     const Queries queries = MakeQueries(ten, desks, frames);
     std::printf("%d query descriptors from %d synthetic frames\n\n", queries.descriptors.rows, frames);
 

@@ -28,6 +28,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "../common/ExtraCards.h"
 #include "CardArt.h"
 #include "platform/log/Log.h"
 #include "platform/tracking/CameraSource.h"
@@ -113,19 +114,9 @@ Fixture& Fx() {
         std::vector<std::string> names(f->names.begin(), f->names.begin() + 10);
         f->ten = BuildDatabase(pics, names);
         // 990 more cards of the same kind, drawn once and kept beside the database cache.
-        fs::path extra = fs::path(KESTREL_BENCH_CACHE_DIR) / "extra";
-        fs::create_directories(extra);
-        for (int i = 0; i < 990; ++i) {
-            auto design = kestrel::cards::ExtraCard(i);
-            fs::path file = extra / (design.id + ".png");
-            cv::Mat card;
-            if (fs::exists(file)) card = cv::imread(file.string(), cv::IMREAD_GRAYSCALE);
-            if (card.empty()) {
-                card = ToGrey(kestrel::cards::DrawCard(design, {288, 400}));
-                cv::imwrite(file.string(), card);
-            }
-            pics.push_back(card);
-            names.push_back(design.id);
+        for (auto& card : bench_cards::LoadExtraCards(KESTREL_BENCH_CACHE_DIR)) {
+            pics.push_back(card.picture);
+            names.push_back(card.id);
         }
         f->thousand = BuildDatabase(pics, names);
         std::fprintf(stderr, "reference databases ready in %.1f s (%d, %d and %d features); %zu backgrounds, %d of them photographs\n",
